@@ -1,0 +1,142 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tandrell {
+
+// DOS attribute bits as the directory search reports them.
+inline constexpr uint8_t kAttrReadOnly = 0x01;
+inline constexpr uint8_t kAttrHidden = 0x02;
+inline constexpr uint8_t kAttrSystem = 0x04;
+inline constexpr uint8_t kAttrDirectory = 0x10;
+inline constexpr uint8_t kAttrArchive = 0x20;
+
+// Results of the directory search.
+inline constexpr int kFindFound = 0;
+inline constexpr int kFindPathNotFound = 3;
+inline constexpr int kFindNoMoreEntries = 18;
+
+// A file's stamp in the DOS packed form. Date: year-1980 in bits 9-15, month in 5-8, day in 0-4.
+// Time: hour in 11-15, minute in 5-10, seconds/2 in 0-4.
+struct DosStamp {
+  uint16_t date = 0;
+  uint16_t time = 0;
+  friend bool operator==(const DosStamp&, const DosStamp&) = default;
+};
+
+struct DosDateTime {
+  int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+// Unpacks a stamp; the second is always even.
+DosDateTime UnpackStamp(DosStamp stamp);
+// Packs a date and time; years are clamped to 1980..2107, odd seconds are rounded down.
+DosStamp PackStamp(const DosDateTime& dt);
+
+// One entry of a directory search.
+struct DirEntry {
+  std::string name;  // 8.3 name in upper case (or the folder's alias for a non-8.3 host name)
+  uint8_t attr = 0;
+  DosStamp stamp;
+  uint64_t size = 0;
+};
+
+// The state of one directory search (find first / find next).
+struct DirSearch {
+  std::vector<DirEntry> entries;
+  size_t next = 0;
+};
+
+// The DOS file, directory and drive services over the host file system.
+//
+// Paths are DOS paths: "C:\WORK\A.TXT", "c:\work", "a:", "SUB", "..". A path without a drive
+// means the current drive; one without a leading backslash is relative to that drive's
+// current directory. Names match without regard to case; a short alias resolves to the host
+// entry it stands for. No operation follows a symbolic link below a drive's root, and none
+// writes through one.
+class FileSystem {
+ public:
+  FileSystem() = default;
+  FileSystem(const FileSystem&) = delete;
+  FileSystem& operator=(const FileSystem&) = delete;
+  virtual ~FileSystem() = default;
+
+  // Starts a directory search. `pattern` is a path whose last component may hold * and ?
+  // ("C:\WORK\*.*"). `attrMask` selects, beyond plain files, entries with the hidden (0x02),
+  // system (0x04) and directory (0x10) bits; mask 0 yields plain files only. Returns
+  // kFindFound with the first entry in `entry`, kFindPathNotFound when the folder is missing,
+  // and any other value (kFindNoMoreEntries) when nothing matches.
+  virtual int FindFirst(std::string_view pattern, uint8_t attrMask, DirSearch& search,
+                        DirEntry& entry) = 0;
+  // The next entry of a search: kFindFound, or kFindNoMoreEntries at the end.
+  int FindNext(DirSearch& search, DirEntry& entry);
+
+  // Presence test: true when the file exists and can be opened for reading and writing
+  // (a read-only file, a directory or a missing file gives false). On success `stamp`, when
+  // given, receives the file's stamp. The file is closed again at once.
+  virtual bool OpenReadWrite(std::string_view path, DosStamp* stamp) = 0;
+  // The stamp of a file that can be opened for reading. False when it cannot.
+  virtual bool GetStamp(std::string_view path, DosStamp& stamp) = 0;
+  // Creates the file empty, or truncates an existing one. False on failure.
+  virtual bool CreateOrTruncate(std::string_view path) = 0;
+  // Erases a file (never a directory). False on failure.
+  virtual bool Erase(std::string_view path) = 0;
+  // Renames a file within its drive. Never replaces an existing entry: fails instead.
+  virtual bool Rename(std::string_view from, std::string_view to) = 0;
+  // Makes one directory level; `path` is a name in the current directory or a full path whose
+  // parent exists. False on failure (also when it exists already).
+  virtual bool MakeDirectory(std::string_view path) = 0;
+  // Selects the drive named in the path (when it has one), then changes that drive's current
+  // directory. A bare "a:" selects drive A and keeps its current directory. False on failure;
+  // a drive selected in the first step stays selected.
+  virtual bool ChangeDirectory(std::string_view path) = 0;
+  // Selects a drive by its letter. False when the drive is not in the table.
+  virtual bool SelectDrive(char letter) = 0;
+  // The current directory of the current drive: upper-case letter, colon, backslash, path
+  // ("C:\WORK\SUB", "C:\").
+  virtual std::string CurrentDirectory() = 0;
+  // The letters of the drives in the table, in lower case, in alphabetical order.
+  virtual std::vector<char> Drives() = 0;
+  // Free bytes on drive `drive` (1 for A). -1 when the drive is not in the table.
+  virtual int64_t FreeSpace(int drive) = 0;
+  // Copies `source` over `target`, creating the target when missing (under the source's host
+  // name). The target receives the source's bytes and exact modification time; a new target
+  // takes the source's permission bits, an existing one keeps its own. The bytes go to a hidden
+  // temporary file beside the target which then replaces it in one rename: on any failure the
+  // temporary file is removed and an existing target is left whole. Returns the number of bytes
+  // copied, or a negative value on failure.
+  virtual int64_t CopyWithStamp(std::string_view source, std::string_view target) = 0;
+};
+
+// Forwards every call to another FileSystem; tests derive from it to inject faults.
+class FileSystemWrapper : public FileSystem {
+ public:
+  explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
+  FileSystem& target() { return target_; }
+
+  int FindFirst(std::string_view p, uint8_t m, DirSearch& s, DirEntry& e) override {
+    return target_.FindFirst(p, m, s, e);
+  }
+  bool OpenReadWrite(std::string_view p, DosStamp* s) override { return target_.OpenReadWrite(p, s); }
+  bool GetStamp(std::string_view p, DosStamp& s) override { return target_.GetStamp(p, s); }
+  bool CreateOrTruncate(std::string_view p) override { return target_.CreateOrTruncate(p); }
+  bool Erase(std::string_view p) override { return target_.Erase(p); }
+  bool Rename(std::string_view a, std::string_view b) override { return target_.Rename(a, b); }
+  bool MakeDirectory(std::string_view p) override { return target_.MakeDirectory(p); }
+  bool ChangeDirectory(std::string_view p) override { return target_.ChangeDirectory(p); }
+  bool SelectDrive(char l) override { return target_.SelectDrive(l); }
+  std::string CurrentDirectory() override { return target_.CurrentDirectory(); }
+  std::vector<char> Drives() override { return target_.Drives(); }
+  int64_t FreeSpace(int d) override { return target_.FreeSpace(d); }
+  int64_t CopyWithStamp(std::string_view s, std::string_view t) override {
+    return target_.CopyWithStamp(s, t);
+  }
+
+ private:
+  FileSystem& target_;
+};
+
+}  // namespace tandrell
