@@ -1,0 +1,61 @@
+#include "dialogs/status_dialogs.h"
+
+#include <initializer_list>
+
+#include "resources/dialog_templates.h"
+
+namespace tandrell {
+
+namespace {
+
+void Open(Ui& ui, DialogState& ds, std::string_view name, WindowHandler& handler,
+          std::initializer_list<int> texts) {
+  // The backend keeps a reference to the handler, which is shared by the transfer and delete
+  // dialogs: no earlier dialog may stay alive when it is handed on.
+  CloseStatusDialog(ds);
+  ds.CurrentStatusDialog.reset();
+  const DialogTemplate* tmpl = FindDialogTemplate(name);
+  if (tmpl == nullptr) return;
+  ds.CurrentStatusDialog = ui.OpenModeless(*tmpl, handler);
+  if (ds.CurrentStatusDialog)
+    for (int id : texts) ds.CurrentStatusDialog->SetText(id, "");
+}
+
+}  // namespace
+
+void OpenBackupStatus(Ui& ui, DialogState& ds) {
+  Open(ui, ds, "DIALOG_BACKUPSTATUS", ds.backupHandler, {});
+}
+
+void OpenTransferStatus(Ui& ui, DialogState& ds, RunFlags& flags) {
+  ds.statusCancel.Bind(flags);
+  Open(ui, ds, "DIALOG_TRANSFERSTATUS", ds.statusCancel, {161, 162, 163, 164});
+}
+
+void OpenDeleteStatus(Ui& ui, DialogState& ds, RunFlags& flags) {
+  ds.statusCancel.Bind(flags);
+  Open(ui, ds, "DIALOG_DELETESTATUS", ds.statusCancel, {161, 162});
+}
+
+void ShowTransferTexts(DialogState& ds, std::string_view sourcePath, std::string_view sourceDate,
+                       std::string_view targetPath, std::string_view targetDate) {
+  Window* w = ds.CurrentStatusDialog.get();
+  if (w == nullptr) return;
+  w->SetText(161, sourcePath);
+  w->SetText(162, sourceDate);
+  w->SetText(163, targetPath);
+  w->SetText(164, targetDate);
+}
+
+void ShowDeleteTexts(DialogState& ds, std::string_view path, std::string_view date) {
+  Window* w = ds.CurrentStatusDialog.get();
+  if (w == nullptr) return;
+  w->SetText(161, path);
+  w->SetText(162, date);
+}
+
+void CloseStatusDialog(DialogState& ds) {
+  if (ds.CurrentStatusDialog && ds.CurrentStatusDialog->Alive()) ds.CurrentStatusDialog->End(0);
+}
+
+}  // namespace tandrell
