@@ -1,0 +1,199 @@
+#include "app/main_commands.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/program_state.h"
+#include "resources/dialog_templates.h"
+#include "settings/settings_file.h"
+
+namespace tandrell {
+namespace {
+
+constexpr int kIdIncludeButton = 144;
+constexpr int kIdSaveAsDefault = 143;
+constexpr int kIdInclude = 145;
+constexpr int kIdExclude = 146;
+constexpr int kIdExtensions = 147;
+
+// The Options dialog's controls in the order of OptionsState's flags.
+struct OptionControl {
+  int id;
+  int16_t OptionsState::*flag;
+};
+constexpr OptionControl kOptionControls[] = {
+    {134, &OptionsState::SelectSeparate}, {135, &OptionsState::UseDir1},
+    {136, &OptionsState::UseDir1And},     {137, &OptionsState::UseSubOnly},
+    {138, &OptionsState::UseBatchFile},   {130, &OptionsState::TwynOnly},
+    {131, &OptionsState::Add1To2},        {132, &OptionsState::AddBothWays},
+    {133, &OptionsState::CleanUp},        {140, &OptionsState::ConfirmEveryFile},
+    {141, &OptionsState::CreateBackup},   {142, &OptionsState::CreateNewDir},
+    {kIdSaveAsDefault, &OptionsState::SaveAsDefault},
+};
+
+class IncludeDialog : public WindowHandler {
+ public:
+  explicit IncludeDialog(IncludeState& state) : state_(state) {}
+  void SetUp(Window& w) override {
+    w.LimitText(kIdExtensions, static_cast<int>(kMaxExtString));
+    w.SetChecked(kIdInclude, state_.Incl == 1);
+    w.SetChecked(kIdExclude, state_.Excl == 1);
+    w.SetText(kIdExtensions, state_.ExtList);
+  }
+  void Command(Window& w, int id, Notify what) override {
+    if (what == Notify::Clicked && id == 1) {
+      state_.Incl = w.Checked(kIdInclude) ? 1 : 0;
+      state_.Excl = w.Checked(kIdExclude) ? 1 : 0;
+      state_.ExtList = w.Text(kIdExtensions).substr(0, kMaxExtString);
+    }
+    WindowHandler::Command(w, id, what);
+  }
+
+ private:
+  IncludeState& state_;
+};
+
+class OptionsDialog : public WindowHandler {
+ public:
+  OptionsDialog(Services& sv, SharedState& st) : sv_(sv), st_(st) {}
+  void SetUp(Window& w) override {
+    for (const auto& c : kOptionControls) w.SetChecked(c.id, st_.options.*c.flag == 1);
+  }
+  void Command(Window& w, int id, Notify what) override {
+    if (what != Notify::Clicked) return;
+    if (id == kIdIncludeButton) {
+      ShowIncludeDialog(sv_, st_, w);
+      return;
+    }
+    if (id == 1)
+      for (const auto& c : kOptionControls) st_.options.*c.flag = w.Checked(c.id) ? 1 : 0;
+    WindowHandler::Command(w, id, what);
+  }
+
+ private:
+  Services& sv_;
+  SharedState& st_;
+};
+
+void OptionsBox(Ui& ui, Window& mainWindow, std::string_view text) {
+  ui.MessageBox(&mainWindow, text, "Options", MbIcon::Information, MbButtons::Ok);
+}
+
+// Copies the Include/Exclude state into the settings and rebuilds the extension table.
+void TakeIncludeState(SharedState& st) {
+  st.settings.Incl = st.include.Incl;
+  st.settings.Excl = st.include.Excl;
+  st.settings.ExtString = st.include.ExtList;
+  ParseExtensionList(st);
+}
+
+}  // namespace
+
+void ShowIncludeDialog(Services& sv, SharedState& st, Window& owner) {
+  IncludeDialog dialog(st.include);
+  int result = sv.ui.RunModal(*FindDialogTemplate("DIALOG_INCLUDE"), &owner, dialog);
+  if (result == 1) {
+    TakeIncludeState(st);
+  } else {
+    sv.ui.MessageBox(&owner, "Previous Settings Retained", "Include/Exclude", MbIcon::Information,
+                     MbButtons::Ok);
+  }
+}
+
+void ShowOptionsDialog(Services& sv, ProgramState& ps, Window& mainWindow) {
+  SharedState& st = ps.shared;
+  Settings& s = st.settings;
+  const int16_t before[5] = {s.SelectSeparate, s.UseDir1, s.UseDir1And, s.UseSubOnly,
+                             s.UseBatchFile};
+  OptionsDialog dialog(sv, st);
+  int result = sv.ui.RunModal(*FindDialogTemplate("DIALOG_OPTIONS"), &mainWindow, dialog);
+  if (result != 1) {
+    OptionsBox(sv.ui, mainWindow, "Previous Defaults Retained");
+    return;
+  }
+  OptionsState& o = st.options;
+  s.SelectSeparate = o.SelectSeparate;
+  s.UseDir1 = o.UseDir1;
+  s.UseDir1And = o.UseDir1And;
+  s.UseSubOnly = o.UseSubOnly;
+  s.UseBatchFile = o.UseBatchFile;
+  s.TwynOnly = o.TwynOnly;
+  s.Add1To2 = o.Add1To2;
+  s.AddBothWays = o.AddBothWays;
+  s.CleanUp = o.CleanUp;
+  s.ConfirmEveryFile = o.ConfirmEveryFile;
+  s.CreateBackup = o.CreateBackup;
+  s.CreateNewDir = o.CreateNewDir;
+  TakeIncludeState(st);
+
+  const bool modesSame = before[0] == s.SelectSeparate && before[1] == s.UseDir1 &&
+                         before[2] == s.UseDir1And && before[3] == s.UseSubOnly &&
+                         before[4] == s.UseBatchFile;
+  if (o.SaveAsDefault == 1) {
+    SaveSettings(sv, st);
+    if (modesSame) {
+      OptionsBox(sv.ui, mainWindow, "New Option Settings Have Been Saved As Defaults");
+      o.SaveAsDefault = 0;
+    } else {
+      // The layout depends on the mode: the restart loop builds the window anew. The close-time
+      // save sees SaveAsDefault at 1 and writes nothing.
+      mainWindow.End(kDialogFailed);
+    }
+    return;
+  }
+  if (!modesSame) {
+    s.SelectSeparate = o.SelectSeparate = before[0];
+    s.UseDir1 = o.UseDir1 = before[1];
+    s.UseDir1And = o.UseDir1And = before[2];
+    s.UseSubOnly = o.UseSubOnly = before[3];
+    s.UseBatchFile = o.UseBatchFile = before[4];
+    OptionsBox(sv.ui, mainWindow, "Changes To Directory Selection Modes Must Be Saved As Default Settings");
+  } else {
+    OptionsBox(sv.ui, mainWindow, "Option Settings Will Be Used For This Session Only");
+  }
+}
+
+int RunAndWait(Services& sv, ProgramState& st, std::string_view commandLine, ShowState show) {
+  int instance = sv.programs.Start(commandLine, show);
+  if (instance < 32) return instance;
+  for (;;) {
+    if (sv.ui.DrainMessages()) {
+      st.endNow = true;
+      return 32;
+    }
+    if (st.endNow) return 32;  // an inner wait already saw the end
+    if (sv.programs.InstanceCount(instance) == 0) return 32;
+    // The editor runs beside us: give it the processor instead of spinning.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void EditSettingsFile(Services& sv, ProgramState& st, Window& mainWindow) {
+  int result = RunAndWait(sv, st, "NOTEPAD.EXE TANDRELL.INI", ShowState::Maximized);
+  if (st.endNow) return;
+  switch (result) {
+    case 0:
+      sv.ui.MessageBox(&mainWindow, "Insufficient Memory To Load NotePad Editor", "Memory Error",
+                       MbIcon::Stop, MbButtons::Ok);
+      break;
+    case 2:
+    case 11:
+    case 14:
+      sv.ui.MessageBox(&mainWindow, "NOTEPAD.EXE Not Found - Cannot Edit From Inside Tandrell",
+                       "No Editor", MbIcon::Information, MbButtons::Ok);
+      break;
+    case 32:
+      break;
+    default:
+      sv.ui.MessageBox(&mainWindow,
+                       "Error Executing NOTEPAD.EXE - Cannot Edit From Inside Tandrell",
+                       "No Editor", MbIcon::Information, MbButtons::Ok);
+      break;
+  }
+}
+
+void ShowHelpContents(Services& sv, const ProgramFiles& files) {
+  sv.ui.ShowHelp(files.helpFile, sv.ui.ActiveWindow());
+}
+
+}  // namespace tandrell
