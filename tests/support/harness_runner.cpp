@@ -1,0 +1,99 @@
+#include "tests/support/harness_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+
+namespace tandrell::testing {
+
+std::vector<std::string> HarnessResult::Lines() const {
+  std::vector<std::string> lines;
+  std::istringstream in(transcript);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool HarnessResult::Has(const std::string& line) const {
+  for (const auto& l : Lines())
+    if (l == line) return true;
+  return false;
+}
+
+std::vector<std::string> HarnessResult::LinesStartingWith(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const auto& l : Lines())
+    if (l.rfind(prefix, 0) == 0) out.push_back(l);
+  return out;
+}
+
+HarnessResult RunHarness(const std::string& harness, const std::vector<std::string>& args,
+                         const std::string& script) {
+  HarnessResult result;
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return result;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(harness.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(harness.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  // Feed the script and read both outputs without blocking on either.
+  size_t written = 0;
+  fcntl(in[1], F_SETFL, O_NONBLOCK);
+  int inFd = in[1];
+  if (script.empty()) {
+    close(inFd);
+    inFd = -1;
+  }
+  bool outOpen = true, errOpen = true;
+  char buf[65536];
+  while (outOpen || errOpen) {
+    pollfd fds[3];
+    int n = 0;
+    if (outOpen) fds[n++] = {out[0], POLLIN, 0};
+    if (errOpen) fds[n++] = {err[0], POLLIN, 0};
+    if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
+    if (poll(fds, n, -1) < 0) break;
+    for (int i = 0; i < n; ++i) {
+      if (!fds[i].revents) continue;
+      if (fds[i].fd == inFd) {
+        ssize_t w = write(inFd, script.data() + written, script.size() - written);
+        if (w > 0) written += static_cast<size_t>(w);
+        if (w < 0 || written == script.size()) {
+          close(inFd);
+          inFd = -1;
+        }
+        continue;
+      }
+      ssize_t r = read(fds[i].fd, buf, sizeof buf);
+      std::string& target = fds[i].fd == out[0] ? result.transcript : result.errors;
+      if (r > 0) {
+        target.append(buf, static_cast<size_t>(r));
+      } else {
+        (fds[i].fd == out[0] ? outOpen : errOpen) = false;
+      }
+    }
+  }
+  if (inFd >= 0) close(inFd);
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+}  // namespace tandrell::testing

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace tandrell::testing {
+
+struct HarnessResult {
+  int exitCode = -1;
+  std::string transcript;  // standard output
+  std::string errors;      // standard error
+  // The transcript's lines.
+  std::vector<std::string> Lines() const;
+  // True when `line` is one of the transcript's lines.
+  bool Has(const std::string& line) const;
+  // The lines that start with `prefix`, in order.
+  std::vector<std::string> LinesStartingWith(const std::string& prefix) const;
+};
+
+// Runs the harness program `harness` with `args`, feeding `script` as its script on standard
+// input, and collects what it prints.
+HarnessResult RunHarness(const std::string& harness, const std::vector<std::string>& args,
+                         const std::string& script);
+
+}  // namespace tandrell::testing
