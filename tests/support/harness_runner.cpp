@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <sstream>
 
 namespace tandrell::testing {
@@ -32,6 +33,8 @@ std::vector<std::string> HarnessResult::LinesStartingWith(const std::string& pre
 HarnessResult RunHarness(const std::string& harness, const std::vector<std::string>& args,
                          const std::string& script) {
   HarnessResult result;
+  // The harness may end before it has read the whole script.
+  std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return result;
   pid_t pid = fork();
