@@ -46,6 +46,10 @@ class ProfileService {
   virtual bool Truncate(std::string_view file) = 0;  // empties (or creates) it; false on failure
   // The host path of a file in the settings directory; nullopt when the directory is missing.
   virtual std::optional<std::string> HostPath(std::string_view file) = 0;
+
+  // The system's reason for the last operation that failed ("Permission denied"), for reports
+  // that must name it; empty when none is known.
+  virtual std::string LastError() { return {}; }
 };
 
 // Forwards every call; tests derive from it to inject faults.
@@ -71,6 +75,7 @@ class ProfileServiceWrapper : public ProfileService {
   bool Erase(std::string_view f) override { return target_.Erase(f); }
   bool Truncate(std::string_view f) override { return target_.Truncate(f); }
   std::optional<std::string> HostPath(std::string_view f) override { return target_.HostPath(f); }
+  std::string LastError() override { return target_.LastError(); }
 
  private:
   ProfileService& target_;

@@ -1,0 +1,184 @@
+#include "platform/posix/ini_text.h"
+
+#include <algorithm>
+
+namespace tandrell {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+bool HasLineBreakOrNul(std::string_view s) {
+  return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+}  // namespace
+
+IniText::IniText(std::string content) : content_(std::move(content)) { Parse(); }
+
+void IniText::Parse() {
+  lines_.clear();
+  const std::string_view text(content_);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    Line line;
+    line.start = pos;
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string_view::npos) {
+      line.end = line.next = text.size();
+    } else {
+      line.next = nl + 1;
+      line.end = (nl > pos && text[nl - 1] == '\r') ? nl - 1 : nl;
+    }
+    pos = line.next;
+
+    std::string_view body = text.substr(line.start, line.end - line.start);
+    size_t lead = 0;
+    while (lead < body.size() && IsBlank(body[lead])) ++lead;
+    if (lead == body.size() || body[lead] == ';') {
+      lines_.push_back(line);
+      continue;
+    }
+    if (body[lead] == '[') {
+      size_t close = body.find(']', lead + 1);
+      if (close != std::string_view::npos) {
+        line.kind = Kind::Section;
+        line.name = Trim(body.substr(lead + 1, close - lead - 1));
+      }
+      // A '[' without ']' is neither a section nor a key: a broken header must not turn into
+      // a key named "[...".
+      lines_.push_back(line);
+      continue;
+    }
+    size_t eq = body.find('=');
+    if (eq != std::string_view::npos) {
+      std::string_view name = Trim(body.substr(0, eq));
+      if (!name.empty()) {
+        line.kind = Kind::Key;
+        line.name = name;
+        size_t v = eq + 1;
+        while (v < body.size() && IsBlank(body[v])) ++v;
+        line.valueStart = line.start + v;
+        line.value = Trim(body.substr(v));
+      }
+    }
+    lines_.push_back(line);
+  }
+}
+
+std::optional<IniText::Range> IniText::FindSection(std::string_view section) const {
+  section = Trim(section);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind != Kind::Section || !SameName(lines_[i].name, section)) continue;
+    Range r;
+    r.header = i;
+    r.first = i + 1;
+    r.last = r.first;
+    while (r.last < lines_.size() && lines_[r.last].kind != Kind::Section) ++r.last;
+    return r;
+  }
+  return std::nullopt;
+}
+
+const IniText::Line* IniText::FindKey(const Range& range, std::string_view key) const {
+  key = Trim(key);
+  for (size_t i = range.first; i < range.last; ++i) {
+    if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, key)) return &lines_[i];
+  }
+  return nullptr;
+}
+
+std::optional<std::string_view> IniText::Find(std::string_view section,
+                                              std::string_view key) const {
+  auto range = FindSection(section);
+  if (!range) return std::nullopt;
+  const Line* line = FindKey(*range, key);
+  if (!line) return std::nullopt;
+  return line->value;
+}
+
+std::vector<std::string> IniText::Keys(std::string_view section) const {
+  std::vector<std::string> keys;
+  auto range = FindSection(section);
+  if (!range) return keys;
+  for (size_t i = range->first; i < range->last; ++i) {
+    const Line& line = lines_[i];
+    if (line.kind != Kind::Key) continue;
+    bool seen = std::any_of(keys.begin(), keys.end(),
+                            [&](const std::string& k) { return SameName(k, line.name); });
+    if (!seen) keys.emplace_back(line.name);
+  }
+  return keys;
+}
+
+std::string_view IniText::LineEnd() const {
+  // New lines follow the file's own style, judged by its first line end.
+  size_t nl = content_.find('\n');
+  if (nl != std::string::npos && nl > 0 && content_[nl - 1] == '\r') return "\r\n";
+  return "\n";
+}
+
+bool IniText::Set(std::string_view section, std::string_view key, std::string_view value) {
+  section = Trim(section);
+  key = Trim(key);
+  if (section.empty() || key.empty()) return false;
+  if (HasLineBreakOrNul(section) || HasLineBreakOrNul(key) || HasLineBreakOrNul(value)) {
+    return false;
+  }
+  if (section.find(']') != std::string_view::npos) return false;
+  if (key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[') {
+    return false;
+  }
+
+  const std::string eol(LineEnd());
+  std::string updated;
+  auto range = FindSection(section);
+  if (range) {
+    if (const Line* line = FindKey(*range, key)) {
+      updated.reserve(content_.size() + value.size());
+      updated.append(content_, 0, line->valueStart);
+      updated.append(value);
+      updated.append(content_, line->end, std::string::npos);
+    } else {
+      // After the section's last key line, so that comments and blank lines that close the
+      // section stay below it.
+      size_t after = range->header;
+      for (size_t i = range->first; i < range->last; ++i) {
+        if (lines_[i].kind == Kind::Key) after = i;
+      }
+      const Line& prev = lines_[after];
+      updated.append(content_, 0, prev.next);
+      if (prev.next == prev.end) updated.append(eol);  // the last line had no line end
+      updated.append(key).append("=").append(value).append(eol);
+      updated.append(content_, prev.next, std::string::npos);
+    }
+  } else {
+    updated = content_;
+    if (!lines_.empty()) {
+      const Line& last = lines_.back();
+      if (last.next == last.end) updated.append(eol);
+      if (!Trim(std::string_view(content_).substr(last.start, last.end - last.start)).empty()) {
+        updated.append(eol);
+      }
+    }
+    updated.append("[").append(section).append("]").append(eol);
+    updated.append(key).append("=").append(value).append(eol);
+  }
+  content_ = std::move(updated);
+  Parse();
+  return true;
+}
+
+}  // namespace tandrell

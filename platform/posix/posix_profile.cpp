@@ -1,0 +1,330 @@
+#include "platform/posix/posix_profile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/posix/ini_text.h"
+
+namespace tandrell {
+namespace {
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+// Values are null-terminated texts for the program: an embedded NUL ends them.
+std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
+
+// The leading signed decimal number of `text`, held within the range of int however many digits
+// follow; 0 when the text does not start with one.
+int LeadingInt(std::string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  long long magnitude = 0;
+  const long long limit = static_cast<long long>(INT_MAX) + 1;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > limit) magnitude = limit;
+  }
+  long long v = negative ? -magnitude : magnitude;
+  if (v > INT_MAX) v = INT_MAX;
+  if (v < INT_MIN) v = INT_MIN;
+  return static_cast<int>(v);
+}
+
+// Creates `path` and its missing parents. True when it is a directory afterwards.
+bool MakeDirectories(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) {
+    return false;
+  }
+  if (mkdir(path.c_str(), 0700) == 0) return true;
+  return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+enum class ReadResult { Ok, Missing, Failed };
+
+class PosixProfile final : public ProfileService {
+ public:
+  explicit PosixProfile(std::optional<std::string> dir) : dir_(std::move(dir)) {
+    while (dir_ && dir_->size() > 1 && dir_->back() == '/') dir_->pop_back();
+    if (dir_ && dir_->empty()) dir_.reset();
+  }
+
+  std::optional<std::string> WindowsDirectory() override {
+    if (!dir_) {
+      lastError_ = "no home directory";
+      return std::nullopt;
+    }
+    if (!MakeDirectories(*dir_)) {
+      lastError_ = ErrnoText(errno);
+      return std::nullopt;
+    }
+    return dir_;
+  }
+
+  int GetInt(std::string_view section, std::string_view key, int def,
+             std::string_view file) override {
+    std::string content;
+    if (Read(file, content) != ReadResult::Ok) return def;
+    IniText ini(std::move(content));
+    auto value = ini.Find(section, key);
+    if (!value) return def;
+    return LeadingInt(UpToNul(*value));
+  }
+
+  std::string GetString(std::string_view section, std::string_view key, std::string_view def,
+                        int size, std::string_view file) override {
+    if (size <= 0) return {};
+    const size_t room = static_cast<size_t>(size) - 1;
+    std::string content;
+    if (Read(file, content) == ReadResult::Ok) {
+      IniText ini(std::move(content));
+      if (auto value = ini.Find(section, key)) return std::string(UpToNul(*value).substr(0, room));
+    }
+    return std::string(UpToNul(def).substr(0, room));
+  }
+
+  std::vector<std::string> GetKeys(std::string_view section, std::string_view file) override {
+    std::string content;
+    if (Read(file, content) != ReadResult::Ok) return {};
+    IniText ini(std::move(content));
+    std::vector<std::string> keys = ini.Keys(section);
+    for (auto& k : keys) k.resize(UpToNul(k).size());
+    return keys;
+  }
+
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value,
+                   std::string_view file) override {
+    if (!WindowsDirectory()) return false;
+    auto path = Resolve(file);
+    if (!path) return false;
+    std::string target = FollowLink(*path);
+
+    std::string content;
+    ReadResult read = ReadPath(target, content);
+    if (read == ReadResult::Failed) return false;
+    IniText ini(content);
+    if (!ini.Set(section, key, value)) {
+      lastError_ = "the name or the value cannot be written";
+      return false;
+    }
+    if (read == ReadResult::Ok && ini.content() == content) return true;
+    return ReplaceFile(target, ini.content());
+  }
+
+  bool Exists(std::string_view file) override {
+    auto path = Resolve(file);
+    struct stat st;
+    return path && stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
+
+  bool Erase(std::string_view file) override {
+    auto path = Resolve(file);
+    if (!path) return false;
+    if (unlink(path->c_str()) != 0) {
+      lastError_ = ErrnoText(errno);
+      return false;
+    }
+    return true;
+  }
+
+  bool Truncate(std::string_view file) override {
+    if (!WindowsDirectory()) return false;
+    auto path = Resolve(file);
+    if (!path) return false;
+    // O_NONBLOCK: a FIFO planted under the name must not hang the program.
+    int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      lastError_ = ErrnoText(errno);
+      return false;
+    }
+    struct stat st;
+    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    if (!regular) lastError_ = "not a regular file";
+    return regular;
+  }
+
+  std::optional<std::string> HostPath(std::string_view file) override {
+    if (!dir_ || !IsDirectory(*dir_)) return std::nullopt;
+    return Resolve(file);
+  }
+
+  std::string LastError() override { return lastError_; }
+
+ private:
+  // The host path of `file` in the settings directory: the entry of exactly that name when
+  // there is one, else the first (by byte order) whose name differs only in letter case, else
+  // the exact name. nullopt for a name that is not a bare file name.
+  std::optional<std::string> Resolve(std::string_view file) {
+    if (!dir_ || file.empty() || file == "." || file == ".." ||
+        file.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+      lastError_ = dir_ ? "invalid file name" : "no settings directory";
+      return std::nullopt;
+    }
+    std::string exact = *dir_ + "/" + std::string(file);
+    struct stat st;
+    if (lstat(exact.c_str(), &st) == 0) return exact;
+    std::string best;
+    if (DIR* d = opendir(dir_->c_str())) {
+      while (dirent* e = readdir(d)) {
+        std::string_view name(e->d_name);
+        if (SameNameIgnoringCase(name, file) && (best.empty() || name < best)) best = name;
+      }
+      closedir(d);
+    }
+    return best.empty() ? exact : *dir_ + "/" + best;
+  }
+
+  // Where a write must go so that a symbolic link placed by the user stays a link.
+  static std::string FollowLink(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return path;  // a dangling link is replaced by the file
+    std::string result(real);
+    std::free(real);
+    return result;
+  }
+
+  ReadResult Read(std::string_view file, std::string& out) {
+    auto path = Resolve(file);
+    if (!path) return ReadResult::Failed;
+    return ReadPath(*path, out);
+  }
+
+  ReadResult ReadPath(const std::string& path, std::string& out) {
+    out.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      lastError_ = ErrnoText(errno);
+      return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      lastError_ = "not a regular file";
+      close(fd);
+      return ReadResult::Failed;
+    }
+    char buf[65536];
+    for (;;) {
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n > 0) {
+        out.append(buf, static_cast<size_t>(n));
+      } else if (n == 0) {
+        break;
+      } else if (errno != EINTR) {
+        lastError_ = ErrnoText(errno);
+        close(fd);
+        return ReadResult::Failed;
+      }
+    }
+    close(fd);
+    return ReadResult::Ok;
+  }
+
+  // Writes `content` to a temporary file beside `path`, flushes it and renames it over `path`.
+  bool ReplaceFile(const std::string& path, const std::string& content) {
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    std::string temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+      lastError_ = ErrnoText(errno);
+      return false;
+    }
+    struct stat old;
+    mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    bool ok = fchmod(fd, mode) == 0;
+    for (size_t done = 0; ok && done < content.size();) {
+      ssize_t n = write(fd, content.data() + done, content.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        ok = false;
+        if (n == 0) errno = EIO;
+      }
+    }
+    if (ok) ok = fsync(fd) == 0;
+    int err = errno;
+    if (close(fd) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+      ok = false;
+      err = errno;
+    }
+    if (!ok) {
+      unlink(temp.c_str());
+      lastError_ = ErrnoText(err);
+      return false;
+    }
+    // Make the rename itself durable; a failure here leaves a correct file behind.
+    int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      fsync(dfd);
+      close(dfd);
+    }
+    return true;
+  }
+
+  std::optional<std::string> dir_;
+  std::string lastError_;
+};
+
+}  // namespace
+
+std::optional<std::string> DefaultSettingsDirectory() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/tandrell";
+  const char* home = std::getenv("HOME");
+  std::string base;
+  if (home && home[0] == '/') {
+    base = home;
+  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+    base = pw->pw_dir;
+  } else {
+    return std::nullopt;
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (base == "/") base.clear();
+  return base + "/.config/tandrell";
+}
+
+std::unique_ptr<ProfileService> MakePosixProfile(std::optional<std::string> settingsDir) {
+  if (!settingsDir) settingsDir = DefaultSettingsDirectory();
+  return std::make_unique<PosixProfile>(std::move(settingsDir));
+}
+
+}  // namespace tandrell

@@ -1,0 +1,377 @@
+#include "platform/posix/posix_profile.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace tandrell {
+namespace {
+
+using testing::TempDir;
+using namespace std::string_literals;
+
+constexpr const char* kIni = "TEST.INI";
+
+// The names in a folder, dot-files included.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+// Compares file contents; on a mismatch shows where they part instead of a megabyte of text.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  size_t from = at < 20 ? 0 : at - 20;
+  return ::testing::AssertionFailure()
+         << "sizes " << actual.size() << " and " << expected.size() << ", first difference at "
+         << at << ": actual \"" << actual.substr(from, 60) << "\" expected \""
+         << expected.substr(from, 60) << "\"";
+}
+
+// A line far longer than any buffer a reader might keep on the stack.
+const std::string kMegaLine = "Junk=" + std::string(1 << 20, 'x');
+
+struct ReadCase {
+  const char* what;
+  std::string content;
+  const char* section;
+  const char* key;
+  std::optional<std::string> expected;  // nullopt: the key counts as missing
+};
+
+TEST(PosixProfileRead, FindsValuesTheWayInitializationFilesAreRead) {
+  const std::vector<ReadCase> cases = {
+      {"plain", "[S]\nA=hello\n", "S", "A", "hello"},
+      {"names without regard to case", "[tandrell]\ntwynonly=1\n", "TANDRELL", "TwynOnly", "1"},
+      {"blanks around names and value", "  [ S ]  \n\t A  =  two words \t\n", "S", "A", "two words"},
+      {"first key wins", "[S]\nA=1\na=2\n", "S", "A", "1"},
+      {"first section wins", "[S]\nA=1\n[s]\nA=2\nB=3\n", "S", "B", std::nullopt},
+      {"comment is no key", "[S]\n;A=1\n  ; A=2\n", "S", "A", std::nullopt},
+      {"comment skipped", "[S]\n;A=1\nA=2\n", "S", "A", "2"},
+      {"key of another section", "[T]\nA=1\n[S]\nB=2\n", "S", "A", std::nullopt},
+      {"key before any section", "A=1\n[S]\n", "S", "A", std::nullopt},
+      {"missing section", "[T]\nA=1\n", "S", "A", std::nullopt},
+      {"CRLF line ends", "[S]\r\nA=x\r\nB=y\r\n", "S", "A", "x"},
+      {"no final line end", "[S]\nA=last", "S", "A", "last"},
+      {"empty value is present", "[S]\nA=\n", "S", "A", ""},
+      {"value keeps '=' and ';'", "[S]\nA=b=c ; d\n", "S", "A", "b=c ; d"},
+      {"header without ']' opens no section", "[S]\nA=1\n[T\nB=2\n", "T", "B", std::nullopt},
+      {"header without ']' leaves the section open", "[S]\nA=1\n[T\nB=2\n", "S", "B", "2"},
+      {"line without '=' is no key", "[S]\nA\nA=5\n", "S", "A", "5"},
+      {"NUL ends a value", "[S]\nA=ab\0cd\n"s, "S", "A", "ab"},
+      {"NUL and binary lines around", "\0\xff\x01\n[S]\n\xfe\0=\x02\nA=ok"s, "S", "A", "ok"},
+      {"megabyte line before the key", "[S]\n" + kMegaLine + "\nA=1\n", "S", "A", "1"},
+      {"empty file", "", "S", "A", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write(kIni, c.content);
+    auto profile = MakePosixProfile(dir.path());
+    EXPECT_EQ(profile->GetString(c.section, c.key, "<default>", 200, kIni),
+              c.expected.value_or("<default>"));
+    if (!c.expected) {
+      EXPECT_EQ(profile->GetInt(c.section, c.key, -77, kIni), -77);
+    }
+  }
+}
+
+TEST(PosixProfileRead, IntegerIsTheLeadingSignedDecimalNumber) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"0", 0},           {"1", 1},
+      {"2", 2},           {"-12abc", -12},
+      {"+7", 7},          {"abc", 0},
+      {"", 0},            {"-", 0},
+      {"0x10", 0},        {"  42  ", 42},
+      {"007", 7},         {"1 2", 1},
+      {"2147483647", INT_MAX},
+      {"99999999999999999999999999", INT_MAX},
+      {"-99999999999999999999999999", INT_MIN},
+      {std::string(100000, '9'), INT_MAX},
+  };
+  TempDir dir;
+  auto profile = MakePosixProfile(dir.path());
+  for (const auto& [value, expected] : cases) {
+    SCOPED_TRACE(value.substr(0, 40));
+    dir.Write(kIni, "[S]\nN=" + value + "\n");
+    EXPECT_EQ(profile->GetInt("S", "N", 2, kIni), expected);
+  }
+  EXPECT_EQ(profile->GetInt("S", "Missing", 2, kIni), 2);
+  EXPECT_EQ(profile->GetInt("S", "N", 2, "NONE.INI"), 2);
+}
+
+TEST(PosixProfileRead, TextIsCutToOneLessThanTheSize) {
+  TempDir dir;
+  dir.Write(kIni, "[S]\nA=abcdef\n");
+  auto profile = MakePosixProfile(dir.path());
+  EXPECT_EQ(profile->GetString("S", "A", "", 4, kIni), "abc");
+  EXPECT_EQ(profile->GetString("S", "A", "", 7, kIni), "abcdef");
+  EXPECT_EQ(profile->GetString("S", "A", "", 1, kIni), "");
+  EXPECT_EQ(profile->GetString("S", "A", "", 0, kIni), "");
+  EXPECT_EQ(profile->GetString("S", "B", "xyz123", 3, kIni), "xy");
+  EXPECT_EQ(profile->GetString("S", "B", "*", 41, "NONE.INI"), "*");
+}
+
+TEST(PosixProfileRead, KeyListIsInFileOrderWithEachNameOnce) {
+  TempDir dir;
+  dir.Write(kIni,
+            "[Batch1]\nDescription=x\n;DirPair9=c\nDirPair1=a b\ndescription=y\nnot a key\n"
+            "[Batch2]\n; only a comment\n[Batch3]\n");
+  auto profile = MakePosixProfile(dir.path());
+  EXPECT_EQ(profile->GetKeys("BATCH1", kIni), (std::vector<std::string>{"Description", "DirPair1"}));
+  EXPECT_TRUE(profile->GetKeys("Batch2", kIni).empty());
+  EXPECT_TRUE(profile->GetKeys("Batch3", kIni).empty());
+  EXPECT_TRUE(profile->GetKeys("Batch4", kIni).empty());
+  EXPECT_TRUE(profile->GetKeys("Batch1", "NONE.INI").empty());
+}
+
+struct WriteCase {
+  const char* what;
+  std::optional<std::string> before;  // nullopt: no file
+  const char* section;
+  const char* key;
+  const char* value;
+  std::string after;
+};
+
+TEST(PosixProfileWrite, ChangesOnlyWhatItMustAndKeepsEveryOtherByte) {
+  const std::string hostile = "\0\xff junk\n[broken\n"s + kMegaLine + "\n";
+  const std::vector<WriteCase> cases = {
+      {"creates the file", std::nullopt, "S", "A", "1", "[S]\nA=1\n"},
+      {"empty file", "", "S", "A", "1", "[S]\nA=1\n"},
+      {"replaces in place", "; top\n[S]\nA=1\nB=2\n", "S", "A", "9", "; top\n[S]\nA=9\nB=2\n"},
+      {"keeps the key's spelling and blanks", "[s]\n  a = 1  \n", "S", "A", "22", "[s]\n  a = 22\n"},
+      {"replaces the first of two", "[S]\nA=1\nA=2", "S", "A", "3", "[S]\nA=3\nA=2"},
+      {"empty value", "[S]\nA=old\n", "S", "A", "", "[S]\nA=\n"},
+      {"new key after the section's last key", "[S]\nA=1\n; end of S\n\n[T]\nB=2\n", "S", "C", "3",
+       "[S]\nA=1\nC=3\n; end of S\n\n[T]\nB=2\n"},
+      {"new key in a section without keys", "[S]\n; note\n[T]\n", "S", "A", "1",
+       "[S]\nA=1\n; note\n[T]\n"},
+      {"new key after a last line without line end", "[S]\nA=1", "S", "B", "2", "[S]\nA=1\nB=2\n"},
+      {"new section at the end", "[S]\nA=1\n", "T", "B", "2", "[S]\nA=1\n\n[T]\nB=2\n"},
+      {"new section after a last line without line end", "[S]\nA=1", "T", "B", "2",
+       "[S]\nA=1\n\n[T]\nB=2\n"},
+      {"new section after a blank last line", "[S]\nA=1\n\n", "T", "B", "2", "[S]\nA=1\n\n[T]\nB=2\n"},
+      {"CRLF kept for a new key", "[S]\r\nA=1\r\n", "S", "B", "2", "[S]\r\nA=1\r\nB=2\r\n"},
+      {"CRLF kept for a new section", "[S]\r\nA=1\r\n", "T", "C", "3",
+       "[S]\r\nA=1\r\n\r\n[T]\r\nC=3\r\n"},
+      {"CRLF kept in place", "[S]\r\nA=1\r\n", "S", "A", "0", "[S]\r\nA=0\r\n"},
+      {"hostile lines in the section", "[S]\n" + hostile + "A=1\n", "S", "A", "2",
+       "[S]\n" + hostile + "A=2\n"},
+      {"hostile lines, new key after the megabyte key", "[S]\nA=1\n" + hostile + "; end\n", "S",
+       "B", "2", "[S]\nA=1\n" + hostile + "B=2\n; end\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.before) dir.Write(kIni, *c.before);
+    auto profile = MakePosixProfile(dir.path());
+    ASSERT_TRUE(profile->WriteString(c.section, c.key, c.value, kIni));
+    EXPECT_TRUE(SameBytes(dir.Read(kIni), c.after));
+    EXPECT_EQ(profile->GetString(c.section, c.key, "<default>", 200, kIni), c.value);
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{kIni}) << "a temporary file was left";
+  }
+}
+
+TEST(PosixProfileWrite, RefusesWhatWouldNotReadBackTheSame) {
+  struct Bad {
+    const char* section;
+    const char* key;
+    std::string value;
+  };
+  const std::vector<Bad> cases = {
+      {"S", "A", "two\nlines"}, {"S", "A", "cr\r"},  {"S", "A", "nul\0x"s},
+      {"S", "A=B", "1"},        {"S", "", "1"},      {"S", ";A", "1"},
+      {"S", "[A", "1"},         {"S]", "A", "1"},    {"", "A", "1"},
+      {"S\n", "A", "1"},
+  };
+  TempDir dir;
+  const std::string before = "[S]\nA=1\n";
+  dir.Write(kIni, before);
+  auto profile = MakePosixProfile(dir.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    EXPECT_FALSE(profile->WriteString(c.section, c.key, c.value, kIni));
+    EXPECT_EQ(dir.Read(kIni), before);
+  }
+}
+
+TEST(PosixProfileWrite, ReplacesTheFileWholeAndKeepsItsModeAndLink) {
+  TempDir dir;
+  dir.Write("real/settings.ini", "[S]\nA=1\n");
+  dir.MakeDir("cfg");
+  ASSERT_EQ(symlink((dir / "real/settings.ini").c_str(), (dir / "cfg/TEST.INI").c_str()), 0);
+  chmod((dir / "real/settings.ini").c_str(), 0604);
+  struct stat before;
+  ASSERT_EQ(stat((dir / "real/settings.ini").c_str(), &before), 0);
+
+  auto profile = MakePosixProfile(dir / "cfg");
+  ASSERT_TRUE(profile->WriteString("S", "A", "2", kIni));
+
+  struct stat link, after;
+  ASSERT_EQ(lstat((dir / "cfg/TEST.INI").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(dir.Read("real/settings.ini"), "[S]\nA=2\n");
+  ASSERT_EQ(stat((dir / "real/settings.ini").c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0604u);
+  EXPECT_NE(after.st_ino, before.st_ino) << "the file was rewritten in place, not replaced";
+  EXPECT_EQ(Entries(dir / "real"), std::vector<std::string>{"settings.ini"});
+}
+
+TEST(PosixProfileWrite, UnchangedValueLeavesTheFileAlone) {
+  TempDir dir;
+  dir.Write(kIni, "[S]\nA=1\n");
+  struct stat before, after;
+  ASSERT_EQ(stat((dir / kIni).c_str(), &before), 0);
+  auto profile = MakePosixProfile(dir.path());
+  EXPECT_TRUE(profile->WriteString("s", "a", "1", kIni));
+  ASSERT_EQ(stat((dir / kIni).c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST(PosixProfileFiles, ExistsEraseTruncateAndHostPath) {
+  TempDir dir;
+  auto profile = MakePosixProfile(dir.path());
+  EXPECT_FALSE(profile->Exists(kIni));
+  EXPECT_FALSE(profile->Erase(kIni));
+  EXPECT_EQ(profile->HostPath(kIni), dir / kIni);
+
+  EXPECT_TRUE(profile->Truncate(kIni));  // creates
+  EXPECT_TRUE(profile->Exists(kIni));
+  dir.Write(kIni, "[S]\nA=1\n");
+  EXPECT_TRUE(profile->Truncate(kIni));  // empties
+  EXPECT_EQ(dir.Read(kIni), "");
+  EXPECT_TRUE(profile->Erase(kIni));
+  EXPECT_FALSE(dir.Exists(kIni));
+
+  for (const char* bad : {"", ".", "..", "../x.ini", "a/b"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(profile->Exists(bad));
+    EXPECT_FALSE(profile->WriteString("S", "A", "1", bad));
+    EXPECT_FALSE(profile->Truncate(bad));
+    EXPECT_FALSE(profile->HostPath(bad));
+  }
+  EXPECT_FALSE(dir.Exists("../x.ini"));
+}
+
+TEST(PosixProfileFiles, FileNamesMatchTheHostFileInAnyCase) {
+  TempDir dir;
+  dir.Write("tandrell.ini", "[S]\nA=5\n");
+  auto profile = MakePosixProfile(dir.path());
+  EXPECT_TRUE(profile->Exists("TANDRELL.INI"));
+  EXPECT_EQ(profile->GetInt("S", "A", 0, "TANDRELL.INI"), 5);
+  EXPECT_EQ(profile->HostPath("TANDRELL.INI"), dir / "tandrell.ini");
+  EXPECT_TRUE(profile->WriteString("S", "A", "6", "TANDRELL.INI"));
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"tandrell.ini"});
+  EXPECT_EQ(dir.Read("tandrell.ini"), "[S]\nA=6\n");
+}
+
+TEST(PosixProfileFiles, SomethingElseInPlaceOfTheFileFailsWithoutHanging) {
+  TempDir dir;
+  dir.MakeDir("FOLDER.INI");
+  ASSERT_EQ(mkfifo((dir / "PIPE.INI").c_str(), 0600), 0);
+  auto profile = MakePosixProfile(dir.path());
+  for (const char* name : {"FOLDER.INI", "PIPE.INI"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(profile->Exists(name));
+    EXPECT_EQ(profile->GetInt("S", "A", 2, name), 2);
+    EXPECT_TRUE(profile->GetKeys("S", name).empty());
+    EXPECT_FALSE(profile->WriteString("S", "A", "1", name));
+    EXPECT_FALSE(profile->Truncate(name));
+    EXPECT_FALSE(profile->LastError().empty());
+  }
+  EXPECT_FALSE(profile->Erase("FOLDER.INI"));
+  EXPECT_FALSE(profile->LastError().empty());
+}
+
+TEST(PosixProfileDirectory, IsCreatedWhenMissing) {
+  TempDir dir;
+  auto profile = MakePosixProfile(dir / "a/b/tandrell");
+  EXPECT_FALSE(profile->HostPath(kIni));
+  EXPECT_EQ(profile->GetInt("S", "A", 3, kIni), 3);
+  EXPECT_EQ(profile->WindowsDirectory(), dir / "a/b/tandrell");
+  struct stat st;
+  ASSERT_EQ(stat((dir / "a/b/tandrell").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(profile->HostPath(kIni), dir / "a/b/tandrell/TEST.INI");
+
+  // A write recreates a directory removed while the program runs.
+  rmdir((dir / "a/b/tandrell").c_str());
+  EXPECT_TRUE(profile->WriteString("S", "A", "1", kIni));
+  EXPECT_EQ(dir.Read("a/b/tandrell/TEST.INI"), "[S]\nA=1\n");
+}
+
+TEST(PosixProfileDirectory, WhenItCannotBeHadEverythingFailsOrGivesDefaults) {
+  TempDir dir;
+  dir.Write("blocker", "a file where a folder should be");
+  auto profile = MakePosixProfile(dir / "blocker/tandrell");
+  EXPECT_EQ(profile->WindowsDirectory(), std::nullopt);
+  EXPECT_EQ(profile->GetInt("S", "A", 2, kIni), 2);
+  EXPECT_EQ(profile->GetString("S", "A", "*", 41, kIni), "*");
+  EXPECT_FALSE(profile->WriteString("S", "A", "1", kIni));
+  EXPECT_FALSE(profile->Truncate(kIni));
+  EXPECT_FALSE(profile->Exists(kIni));
+  EXPECT_EQ(profile->HostPath(kIni), std::nullopt);
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(PosixProfileDirectory, DefaultFollowsXdgConfigHomeThenHome) {
+  ScopedEnv home("HOME", "/home/someone/");
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", "/etc/xdg-user");
+    EXPECT_EQ(DefaultSettingsDirectory(), "/etc/xdg-user/tandrell");
+  }
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", "relative/not/allowed");
+    EXPECT_EQ(DefaultSettingsDirectory(), "/home/someone/.config/tandrell");
+  }
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(DefaultSettingsDirectory(), "/home/someone/.config/tandrell");
+  }
+}
+
+}  // namespace
+}  // namespace tandrell
