@@ -1,0 +1,29 @@
+#include "engine/backup_name.h"
+
+#include <gtest/gtest.h>
+
+namespace tandrell {
+namespace {
+
+TEST(BackupNameTest, Table) {
+  struct Case {
+    const char* path;
+    const char* backup;
+    const char* dateLookup;
+  };
+  const Case cases[] = {
+      {"C:\\DOCS\\REPORT.TXT", "C:\\DOCS\\REPORT.~TX", "C:\\DOCS\\REPORT.~TX"},
+      {"C:\\DOCS\\REPORT.~TX", "C:\\DOCS\\REPORT.~TX", "C:\\DOCS\\REPORT.~~T"},
+      {"C:\\SRC\\MAIN.C", "C:\\SRC\\MAI~N.", "C:\\SRC\\MAI~N."},
+      {"C:\\BIN\\MAKEFILE", "C:\\BIN\\MAKEF~IL", "C:\\BIN\\MAKEF~IL"},
+      {"C:\\A.B~C", "C:\\A.~B~", "C:\\A.~B~"},  // only the first of the three is looked at
+      {"AB", "AB", "AB"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BackupNameOf(c.path), c.backup) << c.path;
+    EXPECT_EQ(DateLookupBackupNameOf(c.path), c.dateLookup) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace tandrell

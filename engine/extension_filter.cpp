@@ -1,0 +1,32 @@
+#include "engine/extension_filter.h"
+
+namespace tandrell {
+
+namespace {
+
+char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldLetter(a[i]) != FoldLetter(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool PassesFilter(const ExtensionTable& ext, const Settings& settings, std::string_view name) {
+  const size_t dot = name.find('.');
+  std::string_view extension = dot == std::string_view::npos ? name : name.substr(dot + 1);
+  extension = extension.substr(0, 3);
+
+  int count = ext.ExtCount;
+  if (count < 0) count = 0;
+  if (count > static_cast<int>(ext.ExtEntries.size())) count = static_cast<int>(ext.ExtEntries.size());
+  for (int i = 0; i < count; ++i) {
+    if (SameText(ext.ExtEntries[i], extension)) return settings.Excl != 1;
+  }
+  return settings.Incl != 1;
+}
+
+}  // namespace tandrell

@@ -1,0 +1,87 @@
+#include "engine/file_operations.h"
+
+#include <string>
+
+#include "engine/backup_name.h"
+
+namespace tandrell {
+
+namespace {
+
+// The wait cursor for the length of one operation, when files are confirmed one by one.
+class WaitCursor {
+ public:
+  WaitCursor(Ui& ui, const Settings& settings) : ui_(ui), on_(settings.ConfirmEveryFile == 1) {
+    if (on_) ui_.SetWaitCursor(true);
+  }
+  ~WaitCursor() {
+    if (on_) ui_.SetWaitCursor(false);
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  Ui& ui_;
+  bool on_;
+};
+
+// Erases a file that passed the presence test. The erase can still fail (the folder is not
+// writable, the file vanished in between); that is reported rather than passed over.
+void EraseReported(Services& sv, std::string_view path) {
+  if (!sv.fs.Erase(path)) {
+    sv.ui.MessageBox(nullptr, "Cannot Erase File " + std::string(path), "Error",
+                     MbIcon::Exclamation, MbButtons::Ok);
+  }
+}
+
+void AskAndErase(Services& sv, std::string_view path) {
+  if (!sv.fs.OpenReadWrite(path, nullptr)) {
+    sv.ui.MessageBox(nullptr,
+                     "The File " + std::string(path) +
+                         " Cannot Be Located - It May Not Have Been Created Yet",
+                     "Cannot Locate Delete Target", MbIcon::Information, MbButtons::Ok);
+    return;
+  }
+  if (sv.ui.MessageBox(nullptr, "Erase The File " + std::string(path) + " ?",
+                       "Delete Confirmation", MbIcon::Question, MbButtons::YesNo) == MbResult::Yes)
+    EraseReported(sv, path);
+}
+
+}  // namespace
+
+void CopyFileOver(Services& sv, const Settings& settings, Window* mainWindow,
+                  std::string_view source, std::string_view target) {
+  WaitCursor cursor(sv.ui, settings);
+  if (sv.fs.CopyWithStamp(source, target) < 0)
+    sv.ui.MessageBox(mainWindow, "Cannot Copy File", "Error", MbIcon::Exclamation, MbButtons::Ok);
+}
+
+void DeletePairAsking(Services& sv, const Settings& settings, std::string_view first,
+                      std::string_view second) {
+  WaitCursor cursor(sv.ui, settings);
+  AskAndErase(sv, second);
+  AskAndErase(sv, first);
+}
+
+void DeleteOneFile(Services& sv, const Settings& settings, std::string_view path) {
+  WaitCursor cursor(sv.ui, settings);
+  if (!sv.fs.OpenReadWrite(path, nullptr)) {
+    sv.ui.MessageBox(nullptr, "The File " + std::string(path) + " Cannot Be Located", "Error",
+                     MbIcon::Information, MbButtons::Ok);
+    return;
+  }
+  EraseReported(sv, path);
+}
+
+void BackUpFile(Services& sv, Window* mainWindow, std::string_view path) {
+  const std::string backup = BackupNameOf(path);
+  if (backup == path) return;
+  // A backup that cannot be erased (read-only, in use) stays; the rename below then fails,
+  // since a rename never replaces a file.
+  if (sv.fs.OpenReadWrite(backup, nullptr)) sv.fs.Erase(backup);
+  if (!sv.fs.Rename(path, backup))
+    sv.ui.MessageBox(mainWindow, "Cannot Back Up File", "Error", MbIcon::Exclamation,
+                     MbButtons::Ok);
+}
+
+}  // namespace tandrell
