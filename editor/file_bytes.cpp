@@ -1,0 +1,137 @@
+#include "editor/file_bytes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace tandrell::editor {
+namespace {
+
+std::string ErrorText(int err) { return std::strerror(err); }
+
+// The file a write to `path` must replace: the final target of a symbolic link, else `path`.
+std::string WriteTarget(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved)) return resolved;
+  // A link to a file that is not there yet: create that file where the link points.
+  std::string target = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    char buf[PATH_MAX];
+    ssize_t n = readlink(target.c_str(), buf, sizeof buf - 1);
+    if (n < 0) break;
+    std::string next(buf, static_cast<size_t>(n));
+    if (next.empty() || next[0] != '/') {
+      size_t slash = target.rfind('/');
+      next = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + next;
+    }
+    target = next;
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+  }
+  return target;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+FileRead ReadWholeFile(const std::string& path) {
+  FileRead result;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      result.ok = true;  // no such file: the caller starts a new one
+      return result;
+    }
+    result.error = ErrorText(errno);
+    return result;
+  }
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.error = ErrorText(errno);
+      close(fd);
+      return result;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  result.ok = true;
+  result.bytes = std::move(bytes);
+  return result;
+}
+
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  const std::string target = WriteTarget(path);
+  const size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+
+  struct stat old;
+  const bool replacing = stat(target.c_str(), &old) == 0;
+  if (replacing && S_ISDIR(old.st_mode)) return ErrorText(EISDIR);
+
+  // A name of our own beside the target; O_EXCL makes sure no other file is overwritten.
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = dir + "." + base + "." + std::to_string(getpid()) + "-" +
+           std::to_string(counter++) + ".tmp";
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return ErrorText(errno);
+  }
+  if (fd < 0) return ErrorText(EEXIST);
+
+  auto fail = [&](int err) {
+    if (fd >= 0) close(fd);
+    unlink(temp.c_str());
+    return ErrorText(err);
+  };
+  if (!WriteAll(fd, bytes)) return fail(errno);
+  if (replacing) {
+    if (fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+    // Only a privileged editor can give a file back to its owner; others keep theirs anyway.
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+    }
+  }
+  if (fsync(fd) != 0) return fail(errno);
+  int closed = close(fd);
+  fd = -1;
+  if (closed != 0) return fail(errno);
+  if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+
+  // Make the rename itself durable.
+  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return {};
+}
+
+}  // namespace tandrell::editor
