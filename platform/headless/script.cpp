@@ -1,0 +1,151 @@
+#include "platform/headless/script.h"
+
+#include <charconv>
+
+#include "platform/headless/script_errors.h"
+#include "platform/headless/transcript.h"
+
+namespace tandrell {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimLeft(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+std::string_view Trim(std::string_view s) {
+  s = TrimLeft(s);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Cuts the next blank-separated word off the front of `rest`.
+std::string_view NextWord(std::string_view& rest) {
+  rest = TrimLeft(rest);
+  size_t end = 0;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return word;
+}
+
+bool ParseInt(std::string_view word, int& value) {
+  if (word.empty()) return false;
+  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return ec == std::errc() && ptr == word.data() + word.size();
+}
+
+class LineParser {
+ public:
+  LineParser(int lineNo, std::string_view line) : line_(line) {
+    action_.line = lineNo;
+    action_.source = std::string(line);
+  }
+
+  ScriptAction Parse() {
+    std::string_view rest = line_;
+    std::string_view verb = NextWord(rest);
+    if (verb == "answer") {
+      std::string_view word = ExpectLastWord(rest, "an answer");
+      action_.kind = ActionKind::Answer;
+      if (word == "yes") action_.answer = MbResult::Yes;
+      else if (word == "no") action_.answer = MbResult::No;
+      else if (word == "cancel") action_.answer = MbResult::Cancel;
+      else if (word == "ok") action_.answer = MbResult::Ok;
+      else Fail("the answer must be yes, no, cancel or ok");
+    } else if (verb == "click") {
+      action_.kind = ActionKind::Click;
+      std::string_view first = NextWord(rest);
+      if (!ParseInt(first, action_.id)) {
+        if (first.empty()) Fail("a control id is missing");
+        action_.target = std::string(first);
+        action_.id = ExpectId(rest);
+      }
+      ExpectEnd(rest);
+    } else if (verb == "key") {
+      std::string_view word = ExpectLastWord(rest, "a key");
+      action_.kind = ActionKind::Key;
+      if (word == "enter") action_.enterKey = true;
+      else if (word == "escape") action_.enterKey = false;
+      else Fail("the key must be enter or escape");
+    } else if (verb == "type" || verb == "dblclick") {
+      action_.kind = verb == "type" ? ActionKind::Type : ActionKind::DoubleClick;
+      action_.id = ExpectId(rest);
+      action_.text = TakeText(rest);
+    } else if (verb == "choose") {
+      action_.kind = ActionKind::Choose;
+      action_.id = ExpectId(rest);
+      if (!ParseInt(NextWord(rest), action_.number) || action_.number < 1)
+        Fail("the entry must be a number from 1");
+      ExpectEnd(rest);
+    } else if (verb == "close") {
+      action_.kind = ActionKind::Close;
+      ExpectEnd(rest);
+    } else {
+      Fail("unknown action '" + std::string(verb) + "'");
+    }
+    return action_;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw ScriptSyntaxError("line " + std::to_string(action_.line) + " (" + action_.source +
+                            "): " + why);
+  }
+
+  int ExpectId(std::string_view& rest) const {
+    int id = 0;
+    if (!ParseInt(NextWord(rest), id)) Fail("a control id is missing");
+    return id;
+  }
+
+  void ExpectEnd(std::string_view rest) const {
+    if (!Trim(rest).empty()) Fail("unexpected '" + std::string(Trim(rest)) + "'");
+  }
+
+  std::string_view ExpectLastWord(std::string_view& rest, const char* what) const {
+    std::string_view word = NextWord(rest);
+    if (word.empty()) Fail(std::string(what) + " is missing");
+    ExpectEnd(rest);
+    return word;
+  }
+
+  // The text after the id: everything after one separating blank, or a quoted text.
+  std::string TakeText(std::string_view rest) const {
+    if (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+    if (TrimLeft(rest).starts_with('"')) {
+      rest = TrimLeft(rest);
+      std::string text;
+      size_t used = 0;
+      if (!UnquoteText(rest, text, used)) Fail("the quoted text is not closed or has a bad escape");
+      ExpectEnd(rest.substr(used));
+      return text;
+    }
+    return std::string(rest);
+  }
+
+  std::string_view line_;
+  ScriptAction action_;
+};
+
+}  // namespace
+
+std::vector<ScriptAction> ParseScript(std::string_view script, int firstLine) {
+  std::vector<ScriptAction> actions;
+  int lineNo = firstLine;
+  while (!script.empty()) {
+    size_t end = script.find('\n');
+    std::string_view line = script.substr(0, end);
+    script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Leading blanks never matter; trailing ones belong to the text of type and dblclick.
+    line = TrimLeft(line);
+    if (!line.empty() && line.front() != '#') actions.push_back(LineParser(lineNo, line).Parse());
+    ++lineNo;
+  }
+  return actions;
+}
+
+}  // namespace tandrell
