@@ -14,6 +14,10 @@
 #include "resources/tandrell_icon.h"
 
 int main(int argc, char** argv) {
+  if (argc < 2) {  // before the window system is asked for anything
+    std::fprintf(stderr, "usage: tandrell-editor FILE\n");
+    return 2;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tandrell-editor"));
   QApplication::setApplicationDisplayName(QStringLiteral("Tandrell Editor"));
