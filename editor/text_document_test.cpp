@@ -16,7 +16,9 @@ using testing::TempDir;
 using namespace Qt::Literals::StringLiterals;
 namespace fs = std::filesystem;
 
-QByteArray Bytes(std::string_view s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray Bytes(std::string_view s) {
+  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 struct FormatCase {
   std::string name;

@@ -35,7 +35,8 @@ void WaitUntilEnded(PosixProgramRunner& runner, int handle) {
 constexpr std::string_view kRecorder =
     "#!/bin/sh\n"
     "out=$1; shift\n"
-    "{ echo \"show=$TANDRELL_SHOW\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.part\"\n"
+    "{ echo \"show=$TANDRELL_SHOW\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }"
+    " > \"$out.part\"\n"
     "mv \"$out.part\" \"$out\"\n";
 
 struct NotepadCase {
