@@ -94,6 +94,8 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
   struct stat old;
   const bool replacing = stat(target.c_str(), &old) == 0;
   if (replacing && S_ISDIR(old.st_mode)) return ErrorText(EISDIR);
+  // The rename would replace a file that the user may not write; refuse as a write would.
+  if (replacing && access(target.c_str(), W_OK) != 0) return ErrorText(errno);
 
   // A name of our own beside the target; O_EXCL makes sure no other file is overwritten.
   static std::atomic<unsigned> counter{0};

@@ -21,8 +21,9 @@ FileRead ReadWholeFile(const std::string& path);
 // and that file is renamed over the target. A target that is a symbolic link is written
 // through: the link stays and the file it points to is replaced. An existing file keeps its
 // permission bits (and its owner, where the process may set it); a new file gets the usual
-// permissions less the umask. Returns "" on success, else the reason; on failure the
-// temporary file is gone and the old file is untouched.
+// permissions less the umask. A file the process may not write is refused, although the rename
+// could replace it. Returns "" on success, else the reason; on failure the temporary file is
+// gone and the old file is untouched.
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace tandrell::editor

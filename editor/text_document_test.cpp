@@ -133,5 +133,18 @@ TEST(TextDocumentTest, FailuresLeaveTheDiskAsItWas) {
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
 }
 
+TEST(TextDocumentTest, AReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+  TempDir tmp;
+  std::string path = tmp.Write("TANDRELL.INI", "[TANDRELL]\n");
+  chmod(path.c_str(), 0444);
+  TextDocument doc(QString::fromStdString(path));
+  QString text, error;
+  ASSERT_TRUE(doc.Load(text, error));
+  EXPECT_FALSE(doc.Save(u"changed\n"_s, error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(tmp.Read("TANDRELL.INI"), "[TANDRELL]\n");
+}
+
 }  // namespace
 }  // namespace tandrell::editor
