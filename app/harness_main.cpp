@@ -1,0 +1,106 @@
+// tandrell-harness: the whole program on the headless windowing backend, driven by a script of
+// user actions, printing a transcript of what it shows (see docs/harness.md).
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/fault_injection.h"
+#include "platform/headless/harness.h"
+#include "platform/headless/headless_ui.h"
+#include "platform/posix/drive_table.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_profile.h"
+#include "platform/posix/posix_program_runner.h"
+
+namespace tandrell {
+namespace {
+
+int Usage(const std::string& error) {
+  std::cerr << "tandrell-harness: " << error << "\n" << HarnessUsage();
+  return kExitUsage;
+}
+
+std::optional<std::string> ReadScript(const std::optional<std::string>& file) {
+  std::stringstream text;
+  if (file) {
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    text << in.rdbuf();
+  } else {
+    text << std::cin.rdbuf();
+  }
+  return text.str();
+}
+
+int HarnessMain(const std::vector<std::string>& args) {
+  std::string error;
+  std::optional<HarnessOptions> options = ParseHarnessArgs(args, error);
+  if (!options) return Usage(error);
+
+  std::optional<std::string> script = ReadScript(options->scriptFile);
+  if (!script) return Usage("cannot read the script " + *options->scriptFile);
+
+  std::unique_ptr<ScratchDirectory> scratch;
+  std::string settingsDir;
+  if (options->settingsDir) {
+    settingsDir = *options->settingsDir;
+  } else {
+    scratch = std::make_unique<ScratchDirectory>();
+    settingsDir = scratch->path();
+  }
+
+  DriveTable drives;
+  if (options->drives.empty()) {
+    drives = LoadDriveTable(settingsDir);
+  } else {
+    for (const std::string& mapping : options->drives)
+      if (!AddDriveMapping(drives, mapping))
+        return Usage("--drive wants L=HOSTDIR, not '" + mapping + "'");
+  }
+
+  std::unique_ptr<PosixFileSystem> posix = MakePosixFileSystem(std::move(drives));
+  // Reported free space is the only fault the harness offers; without --free the program runs
+  // on the POSIX file system alone.
+  std::unique_ptr<FaultyFileSystem> faulty;
+  FileSystem* fs = posix.get();
+  if (!options->freeSpace.empty()) {
+    faulty = std::make_unique<FaultyFileSystem>(*posix);
+    for (const auto& [letter, bytes] : options->freeSpace) faulty->SetFreeSpace(letter, bytes);
+    fs = faulty.get();
+  }
+  std::unique_ptr<ProfileService> profile = MakePosixProfile(settingsDir);
+  PosixProgramRunner programs(DefaultEditorCommand(), settingsDir);
+
+  std::ios::sync_with_stdio(false);
+  std::unique_ptr<HeadlessUi> ui;
+  try {
+    ui = std::make_unique<HeadlessUi>(*script, std::cout);
+  } catch (const ScriptSyntaxError& e) {
+    return Usage(std::string("script ") + e.what());
+  }
+
+  Services services{*fs, *profile, *ui, programs};
+  FirstCopyGuard guard;
+  ProgramFiles files{HelpFileBesideExecutable()};
+  return RunScripted(*ui, std::cout,
+                     [&] { return RunProgram(services, guard, ShowState::Normal, files); });
+}
+
+}  // namespace
+}  // namespace tandrell
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    return tandrell::HarnessMain(args);
+  } catch (const std::exception& e) {
+    std::cerr << "tandrell-harness: " << e.what() << "\n";
+    return tandrell::kExitUsage;
+  }
+}
