@@ -5,6 +5,7 @@
 
 #include "app/program_state.h"
 #include "resources/dialog_templates.h"
+#include "settings/extension_list.h"
 #include "settings/settings_file.h"
 
 namespace tandrell {

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "resources/dialog_templates.h"
+#include "settings/fatal_io_error.h"
 #include "settings/settings_file.h"
 
 namespace tandrell {

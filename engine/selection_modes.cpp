@@ -1,0 +1,134 @@
+#include "engine/selection_modes.h"
+
+#include "engine/engine_state.h"
+#include "engine/update_run.h"
+#include "resources/dialog_templates.h"
+
+namespace tandrell {
+namespace {
+
+constexpr int kIdPairList = 105;
+constexpr int kIdDir1Field = 108;
+constexpr int kIdDir2Field = 109;
+
+std::string Cut(std::string text) {
+  if (text.size() > kMaxPath) text.resize(kMaxPath);
+  return text;
+}
+
+// Reads the two path fields into the current pair and reports empty ones. True when both hold
+// a path.
+bool ReadPathFields(Services& sv, SharedState& st, Window& mainWindow) {
+  st.Dir1Path = Cut(mainWindow.Text(kIdDir1Field));
+  st.Dir2Path = Cut(mainWindow.Text(kIdDir2Field));
+  if (st.Dir1Path.empty())
+    sv.ui.MessageBox(nullptr, "Directory Path 1 is invalid - please respecify", "Error",
+                     MbIcon::Exclamation, MbButtons::Ok);
+  if (st.Dir2Path.empty())
+    sv.ui.MessageBox(nullptr, "Directory Path 2 is invalid - please respecify", "Error",
+                     MbIcon::Exclamation, MbButtons::Ok);
+  return !st.Dir1Path.empty() && !st.Dir2Path.empty();
+}
+
+std::string LowerAsciiLetters(std::string name) {
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+void RunSubdirectoryModes(Services& sv, SharedState& st, EngineState& es, Window& mainWindow) {
+  if (!ReadPathFields(sv, st, mainWindow)) return;
+  SubdirTable table;
+  WalkSubdirs(sv, table, st.Dir1Path, mainWindow);
+  if (table.SubdirCount > SubdirTable::kMaxDirs) return;
+  std::string dir2Field = mainWindow.Text(kIdDir2Field);
+  const char drive2 = dir2Field.empty() ? st.Dir2Path[0] : dir2Field[0];
+  st.flags.StopAll = 0;
+  st.flags.StopSequence = 0;
+  for (int i = st.settings.UseDir1And == 1 ? 0 : 1;
+       i < table.SubdirCount && st.flags.StopSequence == 0; ++i) {
+    st.Dir1Path = Cut(table.entries[i]);
+    st.Dir2Path = st.Dir1Path;
+    st.Dir2Path[0] = drive2;
+    UpdateRun(sv, st, es, &mainWindow);
+    if (st.flags.StopAll == 1) break;
+  }
+}
+
+void RunBatch(Services& sv, SharedState& st, EngineState& es, int pairCount, Window& mainWindow) {
+  st.flags.StopSequence = 0;
+  // StopAll is neither cleared nor tested: a Cancel ends only the pair in progress.
+  for (int i = 0; i < pairCount && st.flags.StopSequence == 0; ++i) {
+    std::string line = mainWindow.ListItem(kIdPairList, i);
+    size_t blank = line.find(' ');
+    if (blank == std::string::npos) {
+      st.Dir1Path.clear();
+      st.Dir2Path = Cut(line);
+    } else {
+      st.Dir1Path = Cut(line.substr(0, blank));
+      st.Dir2Path = Cut(line.substr(blank + 1));
+    }
+    UpdateRun(sv, st, es, &mainWindow);
+  }
+}
+
+}  // namespace
+
+void CollectSubdirs(Services& sv, SubdirTable& table, const std::string& directory,
+                    Window& mainWindow) {
+  int index = 0;
+  while (index < SubdirTable::kMaxDirs && !table.entries[index].empty()) ++index;
+  std::string prefix = directory;
+  if (prefix.size() > 3) prefix += '\\';
+  DirSearch search;
+  DirEntry entry;
+  int rc = sv.fs.FindFirst(prefix + "*.*", kAttrDirectory, search, entry);
+  while (rc == kFindFound && index <= SubdirTable::kMaxDirs) {
+    if (entry.attr == kAttrDirectory && entry.name != "." && entry.name != "..") {
+      table.entries[index] = prefix + LowerAsciiLetters(entry.name);
+      ++index;
+      ++table.SubdirCount;
+      if (table.SubdirCount > SubdirTable::kMaxDirs) {
+        sv.ui.MessageBox(&mainWindow, "Tandrell Cannot Handle More Than 20 SubDirectories Per Twyn",
+                         "Capacity Exceeded", MbIcon::Stop, MbButtons::Ok);
+        break;
+      }
+    }
+    rc = sv.fs.FindNext(search, entry);
+  }
+}
+
+void WalkSubdirs(Services& sv, SubdirTable& table, const std::string& dir1, Window& mainWindow) {
+  table = SubdirTable{};
+  table.entries[0] = dir1;
+  table.SubdirCount = 1;
+  int levelStart = 0;
+  int levelEnd = 1;
+  while (levelStart < levelEnd) {
+    const int nextStart = table.SubdirCount;
+    for (int i = levelStart; i < levelEnd; ++i) {
+      CollectSubdirs(sv, table, table.entries[i], mainWindow);
+      if (table.SubdirCount > SubdirTable::kMaxDirs) return;
+    }
+    levelStart = nextStart;
+    levelEnd = table.SubdirCount;
+  }
+}
+
+void TwynCommand(Services& sv, SharedState& st, EngineState& es, int pairCount,
+                 Window& mainWindow) {
+  st.Dir1Path.clear();
+  st.Dir2Path.clear();
+  const Settings& s = st.settings;
+  if (s.SelectSeparate == 1 || s.UseDir1 == 1) {
+    if (ReadPathFields(sv, st, mainWindow)) UpdateRun(sv, st, es, &mainWindow);
+  } else if (s.UseDir1And == 1 || s.UseSubOnly == 1) {
+    RunSubdirectoryModes(sv, st, es, mainWindow);
+  } else if (s.UseBatchFile == 1) {
+    RunBatch(sv, st, es, pairCount, mainWindow);
+  }
+  WindowHandler done;
+  sv.ui.RunModal(*FindDialogTemplate("DIALOG_DONE"), &mainWindow, done);
+}
+
+}  // namespace tandrell
