@@ -23,6 +23,8 @@ bool PassesFilter(const ExtensionTable& ext, const Settings& settings, std::stri
   int count = ext.ExtCount;
   if (count < 0) count = 0;
   if (count > static_cast<int>(ext.ExtEntries.size())) count = static_cast<int>(ext.ExtEntries.size());
+  // An empty table filters nothing, in include mode too.
+  if (count == 0) return true;
   for (int i = 0; i < count; ++i) {
     if (SameText(ext.ExtEntries[i], extension)) return settings.Excl != 1;
   }

@@ -1,0 +1,79 @@
+#include "engine/scan_pair.h"
+
+#include "engine/extension_filter.h"
+#include "settings/directory_checks.h"
+
+namespace tandrell {
+
+namespace {
+
+enum class ListResult { Listed, PathMissing, TooMany };
+
+ListResult ListDirectory(FileSystem& fs, const SharedState& st, std::string_view pattern,
+                         FileList& list) {
+  list.Count = 0;
+  DirSearch search;
+  DirEntry entry;
+  int result = fs.FindFirst(pattern, 0, search, entry);
+  if (result == kFindPathNotFound) return ListResult::PathMissing;
+  for (; result == kFindFound; result = fs.FindNext(search, entry)) {
+    if (!PassesFilter(st.ext, st.settings, entry.name)) continue;
+    if (list.Count >= kMaxFiles) return ListResult::TooMany;
+    FileEntry& e = list.entries[list.Count++];
+    e.name = std::move(entry.name);
+    e.stamp = entry.stamp;
+    e.size = entry.size;
+  }
+  return ListResult::Listed;
+}
+
+// Lists one side; false when the run must be given up (the message has been shown).
+bool ListSide(Services& sv, const SharedState& st, std::string_view pattern, FileList& list,
+              const char* missingMessage, Window* mainWindow) {
+  switch (ListDirectory(sv.fs, st, pattern, list)) {
+    case ListResult::Listed:
+      return true;
+    case ListResult::PathMissing:
+      sv.ui.MessageBox(nullptr, missingMessage, "Error", MbIcon::Exclamation, MbButtons::Ok);
+      return false;
+    case ListResult::TooMany:
+      sv.ui.MessageBox(mainWindow, "Tandrell Cannot Handle More Than 300 Files in Either Directory",
+                       "Capacity Exceeded", MbIcon::Stop, MbButtons::Ok);
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string PathIn(std::string_view dir, std::string_view name) {
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path += dir;
+  if (dir.size() > 3) path += '\\';
+  path += name;
+  return path;
+}
+
+void ScanPair(Services& sv, SharedState& st, EngineState& es, Window* mainWindow) {
+  st.flags.PairUsable = 1;
+  CheckDirectory(sv, st, st.Dir1Path);
+  CheckDirectory(sv, st, st.Dir2Path);
+  if (st.flags.PairUsable == 0) {
+    st.flags.AbortPair = 1;
+    return;
+  }
+
+  es.Dir1File = PathIn(st.Dir1Path, "*.*");
+  es.Dir2File = PathIn(st.Dir2Path, "*.*");
+  es.Dir1List.Count = 0;
+  es.Dir2List.Count = 0;
+
+  if (!ListSide(sv, st, es.Dir1File, es.Dir1List, "Directory Path 1 is invalid - please respecify",
+                mainWindow) ||
+      !ListSide(sv, st, es.Dir2File, es.Dir2List, "Directory Path 2 is invalid - please respecify",
+                mainWindow))
+    st.flags.AbortPair = 1;
+}
+
+}  // namespace tandrell
