@@ -34,6 +34,8 @@ struct DosDateTime {
 // Unpacks a stamp; the second is always even.
 DosDateTime UnpackStamp(DosStamp stamp);
 // Packs a date and time; years are clamped to 1980..2107, odd seconds are rounded down.
+// A moment before 1980 gives 1 Jan 1980 00:00:00, one after 2107 gives 31 Dec 2107 23:59:58,
+// so that clamped stamps keep the order of the times they stand for.
 DosStamp PackStamp(const DosDateTime& dt);
 
 // One entry of a directory search.

@@ -1,0 +1,57 @@
+#include "platform/dir_list.h"
+
+#include <algorithm>
+
+namespace tandrell {
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> DirListEntries(FileSystem& fs, uint16_t attrWord) {
+  const uint8_t fileBits = static_cast<uint8_t>(attrWord & (kAttrReadOnly | kAttrHidden | kAttrSystem));
+  const bool wantDirs = attrWord & kAttrDirectory;
+  const bool wantFiles = !(attrWord & kDirListExclusive);
+  std::vector<std::string> dirs, files;
+  if (wantDirs || wantFiles) {
+    DirSearch search;
+    DirEntry e;
+    const uint8_t mask = static_cast<uint8_t>(fileBits | (wantDirs ? kAttrDirectory : 0));
+    for (int rc = fs.FindFirst("*.*", mask, search, e); rc == kFindFound; rc = fs.FindNext(search, e)) {
+      if (e.name == "." || e.name == "..") continue;
+      // An entry is listed only when every special bit it carries was asked for.
+      const uint8_t special = e.attr & (kAttrHidden | kAttrSystem);
+      if ((special & fileBits) != special) continue;
+      if (e.attr & kAttrDirectory) {
+        if (wantDirs) dirs.push_back("[" + Lower(e.name) + "]");
+      } else if (wantFiles) {
+        files.push_back(Lower(e.name));
+      }
+    }
+  }
+  std::sort(dirs.begin(), dirs.end());
+  std::sort(files.begin(), files.end());
+
+  std::vector<std::string> out;
+  // "X:\" is a root; anything longer is below one.
+  if (wantDirs && fs.CurrentDirectory().size() > 3) out.push_back("[..]");
+  out.insert(out.end(), dirs.begin(), dirs.end());
+  out.insert(out.end(), files.begin(), files.end());
+  if (attrWord & kDirListDrives)
+    for (char letter : fs.Drives()) out.push_back(std::string("[-") + letter + "-]");
+  return out;
+}
+
+void DlgDirList(FileSystem& fs, Window& window, int listId, int fieldId, uint16_t attrWord) {
+  window.ListClear(listId);
+  for (const std::string& entry : DirListEntries(fs, attrWord)) window.ListAdd(listId, entry);
+  window.SetText(fieldId, Lower(fs.CurrentDirectory()));
+}
+
+}  // namespace tandrell

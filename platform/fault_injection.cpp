@@ -1,0 +1,57 @@
+#include "platform/fault_injection.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace tandrell {
+
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool Contains(std::string_view path, const std::optional<std::string>& match) {
+  if (!match) return false;
+  return std::search(path.begin(), path.end(), match->begin(), match->end(),
+                     [](char a, char b) { return Lower(a) == Lower(b); }) != path.end();
+}
+
+}  // namespace
+
+FaultyFileSystem::FaultyFileSystem(PosixFileSystem& target) : FileSystemWrapper(target), posix_(target) {
+  posix_.SetIoHooks(this);
+}
+
+FaultyFileSystem::~FaultyFileSystem() { posix_.SetIoHooks(nullptr); }
+
+void FaultyFileSystem::FailCopyWrite(int n) {
+  failWriteAt_ = n;
+  copyWrites_ = 0;
+}
+
+void FaultyFileSystem::SetFreeSpace(char letter, int64_t bytes) {
+  freeSpace_[Lower(letter) - 'a' + 1] = bytes;
+}
+
+bool FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
+  if (Contains(from, renameMatch_) || Contains(to, renameMatch_)) return false;
+  return FileSystemWrapper::Rename(from, to);
+}
+
+bool FaultyFileSystem::Erase(std::string_view path) {
+  if (Contains(path, eraseMatch_)) return false;
+  return FileSystemWrapper::Erase(path);
+}
+
+int64_t FaultyFileSystem::FreeSpace(int drive) {
+  if (auto it = freeSpace_.find(drive); it != freeSpace_.end()) return it->second;
+  return FileSystemWrapper::FreeSpace(drive);
+}
+
+int FaultyFileSystem::BeforeCopyWrite() {
+  ++copyWrites_;
+  return failWriteAt_ > 0 && copyWrites_ == failWriteAt_ ? ENOSPC : 0;
+}
+
+int FaultyFileSystem::BeforeCopyCommit() { return failCommit_ ? EIO : 0; }
+
+}  // namespace tandrell

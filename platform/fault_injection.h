@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/posix/io_hooks.h"
+#include "platform/posix/posix_file_system.h"
+
+namespace tandrell {
+
+// A file system that fails where a test or the harness asks it to, and otherwise does what the
+// POSIX file system below it does. While it lives it is that file system's copy hooks, so that
+// a copy can fail in the middle of its bytes exactly as on a full disk: the target is left as
+// it was and no temporary file remains.
+//
+// Path matches compare the DOS path as the caller passed it, letter case ignored; an empty
+// match text matches every path.
+class FaultyFileSystem : public FileSystemWrapper, private IoHooks {
+ public:
+  explicit FaultyFileSystem(PosixFileSystem& target);
+  ~FaultyFileSystem() override;
+
+  // The n-th write of copies from now on (counting from 1; a copy writes each MiB of its bytes
+  // with one write, an empty file with none) fails with ENOSPC. 0 turns this off.
+  void FailCopyWrite(int n);
+  // Every copy fails just before its temporary file would replace the target.
+  void FailCopyCommit(bool fail) { failCommit_ = fail; }
+  // Renames whose source or target path contains `match` fail; nullopt turns this off.
+  void FailRenames(std::optional<std::string> match) { renameMatch_ = std::move(match); }
+  // Erases of paths that contain `match` fail; nullopt turns this off.
+  void FailErases(std::optional<std::string> match) { eraseMatch_ = std::move(match); }
+  // FreeSpace reports `bytes` for drive `letter` (the drive need not be in the table).
+  void SetFreeSpace(char letter, int64_t bytes);
+
+  // The writes of copies seen since the last FailCopyWrite.
+  int copyWrites() const { return copyWrites_; }
+
+  bool Rename(std::string_view from, std::string_view to) override;
+  bool Erase(std::string_view path) override;
+  int64_t FreeSpace(int drive) override;
+
+ private:
+  int BeforeCopyWrite() override;
+  int BeforeCopyCommit() override;
+
+  PosixFileSystem& posix_;
+  int failWriteAt_ = 0;
+  int copyWrites_ = 0;
+  bool failCommit_ = false;
+  std::optional<std::string> renameMatch_;
+  std::optional<std::string> eraseMatch_;
+  std::map<int, int64_t> freeSpace_;  // by drive number, 1 for A
+};
+
+}  // namespace tandrell

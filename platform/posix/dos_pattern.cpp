@@ -1,0 +1,49 @@
+#include "platform/posix/dos_pattern.h"
+
+#include <array>
+
+namespace tandrell {
+
+namespace {
+
+using Fields = std::array<char, 11>;  // 8 name characters, 3 extension characters
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Fills one field from `text` (which ends at a dot or at its end) and returns the rest after it.
+std::string_view FillField(std::string_view text, char* field, size_t width) {
+  size_t i = 0, out = 0;
+  for (; i < text.size() && text[i] != '.'; ++i) {
+    if (text[i] == '*') {
+      while (out < width) field[out++] = '?';
+    } else if (out < width) {
+      field[out++] = Upper(text[i]);
+    }
+  }
+  return i < text.size() ? text.substr(i + 1) : std::string_view{};
+}
+
+Fields ToFields(std::string_view text) {
+  Fields f;
+  f.fill(' ');
+  // The directory entries "." and ".." are names of their own, not an empty name and extension.
+  if (text == "." || text == "..") {
+    for (size_t i = 0; i < text.size(); ++i) f[i] = '.';
+    return f;
+  }
+  std::string_view rest = FillField(text, f.data(), 8);
+  FillField(rest, f.data() + 8, 3);
+  return f;
+}
+
+}  // namespace
+
+bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
+  const Fields p = ToFields(pattern);
+  const Fields n = ToFields(name);
+  for (size_t i = 0; i < p.size(); ++i)
+    if (p[i] != '?' && p[i] != n[i]) return false;
+  return true;
+}
+
+}  // namespace tandrell

@@ -1,0 +1,130 @@
+#include "platform/posix/dos_resolver.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace tandrell {
+
+namespace {
+
+const std::vector<std::string> kNoParts;
+
+char LowerLetter(char c) {
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return c >= 'a' && c <= 'z' ? c : 0;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+DosResolver::DosResolver(DriveTable table) : table_(std::move(table)), euid_(geteuid()) {
+  if (!table_.roots.empty() && !table_.roots.count('c')) current_ = table_.roots.begin()->first;
+  groups_.push_back(getegid());
+  const int n = getgroups(0, nullptr);
+  if (n > 0) {
+    std::vector<gid_t> more(static_cast<size_t>(n));
+    if (getgroups(n, more.data()) == n) groups_.insert(groups_.end(), more.begin(), more.end());
+  }
+}
+
+bool DosResolver::HasDrive(char letter) const {
+  const char l = LowerLetter(letter);
+  return l != 0 && table_.roots.count(l) != 0;
+}
+
+bool DosResolver::SelectDrive(char letter) {
+  if (!HasDrive(letter)) return false;
+  current_ = LowerLetter(letter);
+  return true;
+}
+
+const std::vector<std::string>& DosResolver::CurrentParts(char drive) const {
+  auto it = cwd_.find(drive);
+  return it == cwd_.end() ? kNoParts : it->second;
+}
+
+void DosResolver::SetCurrentParts(char drive, std::vector<std::string> parts) {
+  cwd_[drive] = std::move(parts);
+}
+
+std::optional<DosLocation> DosResolver::Parse(std::string_view path) const {
+  if (path.find('\0') != std::string_view::npos) return std::nullopt;
+  DosLocation loc;
+  loc.drive = current_;
+  if (path.size() >= 2 && path[1] == ':') {
+    loc.drive = LowerLetter(path[0]);
+    if (loc.drive == 0) return std::nullopt;
+    path.remove_prefix(2);
+  }
+  if (path.empty() || !IsSeparator(path.front())) loc.parts = CurrentParts(loc.drive);
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    const std::string_view part = path.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part.size() > NAME_MAX) return std::nullopt;
+    if (part == "..") {
+      if (loc.parts.empty()) return std::nullopt;
+      loc.parts.pop_back();
+      continue;
+    }
+    loc.parts.emplace_back(part);
+  }
+  return loc;
+}
+
+std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::string> parts) {
+  auto root = table_.roots.find(drive);
+  if (root == table_.roots.end()) return std::nullopt;
+  OpenFolder f;
+  f.fd.Reset(open(root->second.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!f.fd.valid() || fstat(f.fd.get(), &f.st) != 0) return std::nullopt;
+  for (const std::string& part : parts) {
+    std::shared_ptr<FolderNames> names = cache_.Get(f.fd.get(), f.st);
+    if (!names) return std::nullopt;
+    const FolderEntry* e = names->Find(part);
+    if (!e || e->type != DT_DIR) return std::nullopt;
+    UniqueFd next(openat(f.fd.get(), e->host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.valid()) {
+      if (errno == ENOENT) cache_.Forget(f.st);  // the kept names were out of date
+      return std::nullopt;
+    }
+    f.dosPath.push_back(e->dos);
+    f.fd = std::move(next);
+    if (fstat(f.fd.get(), &f.st) != 0) return std::nullopt;
+  }
+  return f;
+}
+
+std::optional<Located> DosResolver::Locate(std::string_view path) {
+  std::optional<DosLocation> loc = Parse(path);
+  if (!loc || loc->parts.empty()) return std::nullopt;
+  Located out;
+  out.name = std::move(loc->parts.back());
+  loc->parts.pop_back();
+  std::optional<OpenFolder> folder = Open(loc->drive, loc->parts);
+  if (!folder) return std::nullopt;
+  out.folder = std::move(*folder);
+  out.names = Names(out.folder);
+  if (!out.names) return std::nullopt;
+  out.entry = out.names->Find(out.name);
+  return out;
+}
+
+bool DosResolver::WritableByMode(const struct stat& st) const {
+  if (euid_ == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  if (st.st_uid == euid_) return (st.st_mode & S_IWUSR) != 0;
+  if (std::find(groups_.begin(), groups_.end(), st.st_gid) != groups_.end())
+    return (st.st_mode & S_IWGRP) != 0;
+  return (st.st_mode & S_IWOTH) != 0;
+}
+
+}  // namespace tandrell

@@ -1,0 +1,87 @@
+#pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/posix/drive_table.h"
+#include "platform/posix/folder_names.h"
+#include "platform/posix/name_cache.h"
+#include "platform/posix/unique_fd.h"
+
+namespace tandrell {
+
+// A DOS path taken apart: its drive and the names from that drive's root, with ".", ".." and
+// empty names worked out. The names are as the caller typed them.
+struct DosLocation {
+  char drive = 0;  // lower-case letter
+  std::vector<std::string> parts;
+};
+
+// A host folder reached from a DOS path, open for reading.
+struct OpenFolder {
+  UniqueFd fd;
+  struct stat st {};
+  std::vector<std::string> dosPath;  // the DOS names of the folders from the root, as listed
+};
+
+// A DOS path whose folder exists: the folder, the last name as typed, and the entry that name
+// stands for (null when there is none).
+struct Located {
+  OpenFolder folder;
+  std::shared_ptr<FolderNames> names;
+  std::string name;
+  const FolderEntry* entry = nullptr;  // points into `names`; valid until it changes
+};
+
+// Drives, per-drive current directories and path resolution of the DOS view.
+//
+// Resolution walks from the drive's root one folder at a time with O_NOFOLLOW: a symbolic link
+// below the root never leads anywhere. The root itself (the drive table's entry) may be a link.
+class DosResolver {
+ public:
+  explicit DosResolver(DriveTable table);
+
+  bool HasDrive(char letter) const;
+  const DriveTable& table() const { return table_; }
+  char currentDrive() const { return current_; }
+  bool SelectDrive(char letter);
+  // The current directory of a drive, as the DOS names of its folders from the root.
+  const std::vector<std::string>& CurrentParts(char drive) const;
+  void SetCurrentParts(char drive, std::vector<std::string> parts);
+
+  // Takes a path apart. A path without a drive means the current drive, one without a leading
+  // backslash (or slash) starts at that drive's current directory. nullopt for a malformed path
+  // (a bad drive letter, a zero byte, a name longer than a host name can be, ".." above the root).
+  std::optional<DosLocation> Parse(std::string_view path) const;
+
+  // Opens the folder reached by `parts` from the drive's root. nullopt when the drive is not in
+  // the table or a name does not stand for a real folder.
+  std::optional<OpenFolder> Open(char drive, std::span<const std::string> parts);
+  // Resolves a path that names an entry (not a root): its folder must exist; the entry need not.
+  std::optional<Located> Locate(std::string_view path);
+
+  // The names of an open folder; null when it cannot be listed.
+  std::shared_ptr<FolderNames> Names(const OpenFolder& folder) { return cache_.Get(folder.fd.get(), folder.st); }
+  NameCache& cache() { return cache_; }
+
+  // Whether this process may write to the file of `st`, judged from its permission bits alone,
+  // so that a file without write permission is read-only for every user, root included.
+  bool WritableByMode(const struct stat& st) const;
+
+ private:
+  DriveTable table_;
+  char current_ = 'c';
+  std::map<char, std::vector<std::string>> cwd_;
+  NameCache cache_;
+  uid_t euid_;
+  std::vector<gid_t> groups_;
+};
+
+}  // namespace tandrell

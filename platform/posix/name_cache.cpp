@@ -1,0 +1,99 @@
+#include "platform/posix/name_cache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace tandrell {
+
+namespace {
+
+// Folders kept at most; past it everything is dropped (a run works in a few folders at a time).
+constexpr size_t kMaxFolders = 256;
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Lists the folder open at `dirFd`. False when it cannot be read.
+bool ListFolder(int dirFd, std::vector<HostEntry>& out) {
+  if (lseek(dirFd, 0, SEEK_SET) != 0) return false;
+  alignas(struct dirent64) char buf[32768];
+  for (;;) {
+    const ssize_t n = getdents64(dirFd, buf, sizeof buf);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    for (ssize_t off = 0; off < n;) {
+      auto* d = reinterpret_cast<struct dirent64*>(buf + off);
+      off += d->d_reclen;
+      const char* name = d->d_name;
+      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+      unsigned char type = d->d_type;
+      if (type == DT_UNKNOWN) {  // some file systems do not say; ask
+        struct stat st;
+        if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+        type = static_cast<unsigned char>(IFTODT(st.st_mode));
+      }
+      out.push_back(HostEntry{name, type});
+    }
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<FolderNames> NameCache::Get(int dirFd, const struct stat& st) {
+  const Key key{st.st_dev, st.st_ino};
+  auto it = folders_.find(key);
+  if (it != folders_.end() && !it->second.racy && SameTime(it->second.mtime, st.st_mtim) &&
+      SameTime(it->second.ctime, st.st_ctim))
+    return it->second.names;
+
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::vector<HostEntry> entries;
+  if (!ListFolder(dirFd, entries)) {
+    if (it != folders_.end()) folders_.erase(it);
+    return nullptr;
+  }
+  if (it == folders_.end() && folders_.size() >= kMaxFolders) folders_.clear();
+  Folder& f = folders_[key];
+  f.mtime = st.st_mtim;
+  f.ctime = st.st_ctim;
+  f.racy = st.st_mtim.tv_sec + kRacySeconds >= now.tv_sec;
+  f.names = std::make_shared<FolderNames>(std::move(entries));
+  return f.names;
+}
+
+template <class Change>
+void NameCache::Update(int dirFd, Change change) {
+  struct stat st;
+  if (fstat(dirFd, &st) != 0) return;
+  auto it = folders_.find(Key{st.st_dev, st.st_ino});
+  if (it == folders_.end()) return;
+  change(*it->second.names);
+  it->second.mtime = st.st_mtim;
+  it->second.ctime = st.st_ctim;
+  // The names were read or checked at the start of this operation and the change is ours: they
+  // are as current as a fresh listing, and better, since no time stamp race is involved.
+  it->second.racy = false;
+}
+
+void NameCache::Added(int dirFd, const std::string& host, unsigned char type) {
+  Update(dirFd, [&](FolderNames& names) { names.Add(host, type); });
+}
+
+void NameCache::Removed(int dirFd, const std::string& host) {
+  Update(dirFd, [&](FolderNames& names) { names.Remove(host); });
+}
+
+void NameCache::Touched(int dirFd) {
+  Update(dirFd, [](FolderNames&) {});
+}
+
+void NameCache::Forget(const struct stat& st) { folders_.erase(Key{st.st_dev, st.st_ino}); }
+
+}  // namespace tandrell

@@ -1,0 +1,56 @@
+#pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/posix/folder_names.h"
+
+namespace tandrell {
+
+// The DOS names of the folders this process works in, so that a run over many files of one
+// folder lists it once instead of once per file.
+//
+// A folder is known by its device and inode; its names are kept while its modification and
+// change times stay as they were when it was listed. Changes made by this process are recorded
+// into the kept names as they happen (Added, Removed). A listing taken while the folder's
+// modification time was still within kRacySeconds of the clock is used for one call only: a
+// file system with coarse time stamps could give a change made just after the listing the very
+// same modification time.
+class NameCache {
+ public:
+  // The names of the folder open for reading at `dirFd`, whose fstat is `st`; listed again when
+  // the kept ones are out of date. Null when the folder cannot be listed.
+  std::shared_ptr<FolderNames> Get(int dirFd, const struct stat& st);
+
+  // Records a change this process has just made in the folder open at `dirFd`, whose names
+  // were taken from Get in the same operation.
+  void Added(int dirFd, const std::string& host, unsigned char type);
+  void Removed(int dirFd, const std::string& host);
+  // The folder changed in a way that leaves its names as they are (a temporary file made and
+  // removed again, a file replaced under its own name).
+  void Touched(int dirFd);
+  // Drops what is kept about a folder (a name that was kept turned out to be gone).
+  void Forget(const struct stat& st);
+
+  static constexpr int kRacySeconds = 2;
+
+ private:
+  struct Folder {
+    struct timespec mtime {};
+    struct timespec ctime {};
+    bool racy = false;
+    std::shared_ptr<FolderNames> names;
+  };
+  using Key = std::pair<dev_t, ino_t>;
+  // Keeps the folder's record in step with a change of ours; `change` may be null.
+  template <class Change>
+  void Update(int dirFd, Change change);
+
+  std::map<Key, Folder> folders_;
+};
+
+}  // namespace tandrell

@@ -1,0 +1,373 @@
+#include "platform/posix/posix_file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/posix/dos_names.h"
+#include "tests/support/temp_dir.h"
+
+namespace tandrell {
+namespace {
+
+using testing::TempDir;
+
+// Drives C: and D: on two fresh folders.
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  PosixFileSystemTest() {
+    table_.roots['c'] = tmp_.MakeDir("c");
+    table_.roots['d'] = tmp_.MakeDir("d");
+    fs_ = MakePosixFileSystem(table_);
+  }
+
+  // The entries of a search as "NAME/attr" texts, or the result code when nothing was found.
+  std::vector<std::string> Search(std::string_view pattern, uint8_t mask) {
+    std::vector<std::string> out;
+    DirSearch s;
+    DirEntry e;
+    for (int rc = fs_->FindFirst(pattern, mask, s, e); rc == kFindFound; rc = fs_->FindNext(s, e))
+      out.push_back(e.name + "/" + std::to_string(e.attr));
+    return out;
+  }
+  int SearchCode(std::string_view pattern, uint8_t mask = 0) {
+    DirSearch s;
+    DirEntry e;
+    return fs_->FindFirst(pattern, mask, s, e);
+  }
+  void Chmod(std::string_view rel, mode_t mode) { ASSERT_EQ(chmod((tmp_ / rel).c_str(), mode), 0); }
+  void Symlink(const std::string& to, std::string_view rel) {
+    ASSERT_EQ(symlink(to.c_str(), (tmp_ / rel).c_str()), 0);
+  }
+
+  TempDir tmp_;
+  DriveTable table_;
+  std::unique_ptr<PosixFileSystem> fs_;
+};
+
+TEST_F(PosixFileSystemTest, SearchResultCodes) {
+  tmp_.MakeDir("c/empty");
+  tmp_.Write("c/full/a.txt", "x");
+  const struct {
+    const char* pattern;
+    int code;
+  } cases[] = {
+      {"C:\\FULL\\*.*", kFindFound},         {"c:\\full\\A.TXT", kFindFound},
+      {"C:\\EMPTY\\*.*", kFindNoMoreEntries}, {"C:\\FULL\\*.DOC", kFindNoMoreEntries},
+      {"C:\\NOPE\\*.*", kFindPathNotFound},  {"C:\\FULL\\A.TXT\\*.*", kFindPathNotFound},
+      {"Q:\\*.*", kFindPathNotFound},        {"C:\\..\\*.*", kFindPathNotFound},
+      {"C:\\FULL\\", kFindNoMoreEntries},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SearchCode(c.pattern), c.code) << c.pattern;
+  EXPECT_EQ(SearchCode(std::string("C:\\FU\0LL\\*.*", 12)), kFindPathNotFound);
+}
+
+TEST_F(PosixFileSystemTest, SearchMaskAdmitsHiddenAndFoldersButNeverSystemEntries) {
+  tmp_.Write("c/w/a.txt", "a");
+  tmp_.Write("c/w/ro.txt", "r");
+  Chmod("c/w/ro.txt", 0444);
+  tmp_.Write("c/w/.hid", "h");
+  tmp_.MakeDir("c/w/sub");
+  tmp_.MakeDir("c/w/.git");
+  Symlink("a.txt", "c/w/link.txt");
+  Symlink("sub", "c/w/linkdir");
+  ASSERT_EQ(mkfifo((tmp_ / "c/w/pipe").c_str(), 0644), 0);
+  const std::string hid = ShortAlias(".hid") + "/2";
+  const std::string git = ShortAlias(".git") + "/18";
+  const struct {
+    uint8_t mask;
+    std::vector<std::string> want;
+  } cases[] = {
+      {0x00, {"A.TXT/0", "RO.TXT/1"}},
+      {0x02, {"A.TXT/0", hid, "RO.TXT/1"}},
+      {0x04, {"A.TXT/0", "RO.TXT/1"}},
+      {0x10, {"./16", "../16", "A.TXT/0", "RO.TXT/1", "SUB/16"}},
+      {0x16, {"./16", "../16", "A.TXT/0", git, hid, "RO.TXT/1", "SUB/16"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got = Search("C:\\W\\*.*", c.mask);
+    std::vector<std::string> want = c.want;
+    std::sort(got.begin() + 2 * (c.mask & 0x10 ? 1 : 0), got.end());
+    std::sort(want.begin() + 2 * (c.mask & 0x10 ? 1 : 0), want.end());
+    EXPECT_EQ(got, want) << "mask " << int(c.mask);
+  }
+  // At a root there is no "." or "..".
+  EXPECT_EQ(Search("C:\\*.*", 0x10), std::vector<std::string>{"W/16"});
+}
+
+TEST_F(PosixFileSystemTest, EntriesCarryLocalStampAndSixtyFourBitSize) {
+  tmp_.Write("c/a.txt", "hello");
+  tmp_.SetMTime("c/a.txt", testing::LocalTime(1993, 3, 7, 14, 5, 9));
+  const int fd = open((tmp_ / "c/big.bin").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 5LL << 30), 0);  // sparse: 5 GiB without the disk space
+  close(fd);
+  DirSearch s;
+  DirEntry e;
+  ASSERT_EQ(fs_->FindFirst("C:\\*.*", 0, s, e), kFindFound);
+  EXPECT_EQ(e.name, "A.TXT");
+  EXPECT_EQ(e.size, 5u);
+  EXPECT_EQ(e.stamp, PackStamp({1993, 3, 7, 14, 5, 8}));
+  ASSERT_EQ(fs_->FindNext(s, e), kFindFound);
+  EXPECT_EQ(e.name, "BIG.BIN");
+  EXPECT_EQ(e.size, 5ULL << 30);
+  DosStamp stamp;
+  ASSERT_TRUE(fs_->GetStamp("C:\\A.TXT", stamp));
+  EXPECT_EQ(stamp, PackStamp({1993, 3, 7, 14, 5, 8}));
+}
+
+TEST_F(PosixFileSystemTest, LongNamesGetTheSameAliasInBothFoldersAndResolveBack) {
+  tmp_.Write("c/w/Annual Report 2024.docx", "c side");
+  tmp_.Write("d/w/Annual Report 2024.docx", "d side");
+  tmp_.Write("d/w/other file name.txt", "");
+  const std::vector<std::string> c = Search("C:\\W\\*.*", 0);
+  const std::vector<std::string> d = Search("D:\\W\\*.*", 0);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_NE(std::find(d.begin(), d.end(), c[0]), d.end()) << "the pair must match by name";
+  const std::string alias = c[0].substr(0, c[0].find('/'));
+  // The alias is a path like any other, in any letter case.
+  DosStamp stamp;
+  EXPECT_TRUE(fs_->OpenReadWrite("C:\\W\\" + alias, &stamp));
+  EXPECT_TRUE(fs_->GetStamp("c:\\w\\" + LowerAscii(alias), stamp));
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\W\\" + alias, "D:\\W\\" + alias), 6);
+  EXPECT_EQ(tmp_.Read("d/w/Annual Report 2024.docx"), "c side");
+  // A long name typed by the user reaches the entry too.
+  EXPECT_TRUE(fs_->ChangeDirectory("c:\\w"));
+  EXPECT_TRUE(fs_->OpenReadWrite("annual report 2024.docx", nullptr));
+}
+
+TEST_F(PosixFileSystemTest, CaseInsensitiveResolutionOfEveryOperation) {
+  tmp_.Write("c/Work/Sub/Data.Txt", "x");
+  EXPECT_TRUE(fs_->OpenReadWrite("c:\\work\\sub\\data.txt", nullptr));
+  EXPECT_TRUE(fs_->OpenReadWrite("C:/WORK/SUB/DATA.TXT", nullptr));
+  EXPECT_TRUE(fs_->ChangeDirectory("C:\\wOrK\\SUB\\"));
+  EXPECT_EQ(fs_->CurrentDirectory(), "C:\\WORK\\SUB");
+  EXPECT_TRUE(fs_->Rename("DATA.TXT", "c:\\WORK\\SUB\\DATA.~TX"));
+  EXPECT_TRUE(tmp_.Exists("c/Work/Sub/DATA.~TX"));
+  EXPECT_FALSE(tmp_.Exists("c/Work/Sub/Data.Txt"));
+}
+
+TEST_F(PosixFileSystemTest, SymbolicLinksAreNeverFollowedOrWrittenThrough) {
+  tmp_.Write("outside/secret.txt", "keep");
+  Symlink(tmp_ / "outside", "c/escape");
+  Symlink(tmp_ / "outside/secret.txt", "c/file.lnk");
+  EXPECT_FALSE(fs_->ChangeDirectory("C:\\ESCAPE"));
+  EXPECT_EQ(SearchCode("C:\\ESCAPE\\*.*"), kFindPathNotFound);
+  EXPECT_FALSE(fs_->OpenReadWrite("C:\\ESCAPE\\SECRET.TXT", nullptr));
+  EXPECT_FALSE(fs_->CreateOrTruncate("C:\\ESCAPE\\NEW.TXT"));
+  EXPECT_FALSE(fs_->MakeDirectory("C:\\ESCAPE\\NEWDIR"));
+  EXPECT_FALSE(fs_->OpenReadWrite("C:\\FILE.LNK", nullptr));
+  EXPECT_FALSE(fs_->CreateOrTruncate("C:\\FILE.LNK"));
+  EXPECT_FALSE(fs_->Erase("C:\\FILE.LNK"));
+  EXPECT_FALSE(fs_->Rename("C:\\FILE.LNK", "C:\\OTHER.LNK"));
+  tmp_.Write("c/src.txt", "evil");
+  EXPECT_LT(fs_->CopyWithStamp("C:\\SRC.TXT", "C:\\FILE.LNK"), 0);
+  EXPECT_LT(fs_->CopyWithStamp("C:\\FILE.LNK", "C:\\COPY.TXT"), 0);
+  EXPECT_LT(fs_->CopyWithStamp("C:\\SRC.TXT", "C:\\ESCAPE\\SECRET.TXT"), 0);
+  EXPECT_EQ(tmp_.Read("outside/secret.txt"), "keep");
+  EXPECT_FALSE(tmp_.Exists("outside/new.txt"));
+  EXPECT_FALSE(tmp_.Exists("outside/newdir"));
+  EXPECT_TRUE(tmp_.Exists("c/file.lnk"));
+  // A pipe is no file either, and asking must not hang.
+  ASSERT_EQ(mkfifo((tmp_ / "c/pipe").c_str(), 0666), 0);
+  EXPECT_FALSE(fs_->OpenReadWrite("C:\\PIPE", nullptr));
+  DosStamp stamp;
+  EXPECT_FALSE(fs_->GetStamp("C:\\PIPE", stamp));
+  EXPECT_LT(fs_->CopyWithStamp("C:\\PIPE", "C:\\P.TXT"), 0);
+}
+
+TEST_F(PosixFileSystemTest, DriveRootMayBeALink) {
+  tmp_.Write("real/a.txt", "x");
+  Symlink(tmp_ / "real", "elink");
+  table_.roots['e'] = tmp_ / "elink";
+  auto fs = MakePosixFileSystem(table_);
+  EXPECT_TRUE(fs->OpenReadWrite("E:\\A.TXT", nullptr));
+}
+
+TEST_F(PosixFileSystemTest, EachDriveKeepsItsOwnCurrentDirectory) {
+  tmp_.MakeDir("c/sub/deeper");
+  tmp_.MakeDir("d/docs");
+  tmp_.MakeDir("c/My Long Folder");
+  tmp_.Write("c/sub/a.txt", "x");
+  EXPECT_EQ(fs_->CurrentDirectory(), "C:\\");
+  EXPECT_TRUE(fs_->ChangeDirectory("c:\\sub\\deeper"));
+  EXPECT_EQ(fs_->CurrentDirectory(), "C:\\SUB\\DEEPER");
+  EXPECT_TRUE(fs_->ChangeDirectory("d:"));
+  EXPECT_EQ(fs_->CurrentDirectory(), "D:\\");
+  EXPECT_TRUE(fs_->ChangeDirectory("d:docs"));  // relative to D:'s own directory
+  EXPECT_EQ(fs_->CurrentDirectory(), "D:\\DOCS");
+  EXPECT_TRUE(fs_->ChangeDirectory("c:"));
+  EXPECT_EQ(fs_->CurrentDirectory(), "C:\\SUB\\DEEPER");
+  EXPECT_TRUE(fs_->ChangeDirectory(".."));
+  EXPECT_EQ(fs_->CurrentDirectory(), "C:\\SUB");
+  EXPECT_TRUE(fs_->OpenReadWrite("a.txt", nullptr));  // relative to the current directory
+  EXPECT_TRUE(fs_->OpenReadWrite("C:a.txt", nullptr));
+  // A failed change leaves the directory, but a drive named in the path stays selected.
+  EXPECT_FALSE(fs_->ChangeDirectory("d:\\nope"));
+  EXPECT_EQ(fs_->CurrentDirectory(), "D:\\DOCS");
+  EXPECT_FALSE(fs_->ChangeDirectory("q:"));
+  EXPECT_FALSE(fs_->ChangeDirectory("q:\\"));
+  EXPECT_FALSE(fs_->ChangeDirectory(""));
+  EXPECT_FALSE(fs_->ChangeDirectory("\\..\\"));
+  EXPECT_EQ(fs_->CurrentDirectory(), "D:\\DOCS");
+  EXPECT_TRUE(fs_->SelectDrive('C'));
+  EXPECT_FALSE(fs_->SelectDrive('q'));
+  EXPECT_EQ(fs_->CurrentDirectory(), "C:\\SUB");
+  // The path shows the names a listing shows.
+  EXPECT_TRUE(fs_->ChangeDirectory("C:\\my long folder"));
+  EXPECT_EQ(fs_->CurrentDirectory(), "C:\\" + ShortAlias("My Long Folder"));
+  EXPECT_EQ(fs_->Drives(), (std::vector<char>{'c', 'd'}));
+}
+
+TEST_F(PosixFileSystemTest, FirstDriveIsCurrentWhenThereIsNoC) {
+  DriveTable t;
+  t.roots['f'] = tmp_ / "d";
+  t.roots['e'] = tmp_ / "c";
+  EXPECT_EQ(MakePosixFileSystem(t)->CurrentDirectory(), "E:\\");
+}
+
+TEST_F(PosixFileSystemTest, PresenceNeedsAWritableRegularFile) {
+  tmp_.Write("c/rw.txt", "x");
+  tmp_.Write("c/ro.txt", "x");
+  tmp_.SetMTime("c/ro.txt", testing::LocalTime(2001, 2, 3, 4, 5, 6));
+  Chmod("c/ro.txt", 0444);
+  tmp_.MakeDir("c/dir");
+  DosStamp stamp;
+  EXPECT_TRUE(fs_->OpenReadWrite("C:\\RW.TXT", &stamp));
+  EXPECT_FALSE(fs_->OpenReadWrite("C:\\RO.TXT", &stamp));
+  EXPECT_FALSE(fs_->OpenReadWrite("C:\\DIR", &stamp));
+  EXPECT_FALSE(fs_->OpenReadWrite("C:\\MISSING.TXT", &stamp));
+  EXPECT_FALSE(fs_->OpenReadWrite("C:\\", &stamp));
+  // The stamp of a read-only file can still be read.
+  ASSERT_TRUE(fs_->GetStamp("C:\\RO.TXT", stamp));
+  EXPECT_EQ(stamp, PackStamp({2001, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(PosixFileSystemTest, RenameNeverReplaces) {
+  tmp_.Write("c/a.txt", "A");
+  tmp_.Write("c/b.txt", "B");
+  tmp_.MakeDir("c/sub");
+  EXPECT_FALSE(fs_->Rename("C:\\A.TXT", "C:\\B.TXT"));
+  EXPECT_FALSE(fs_->Rename("C:\\A.TXT", "c:\\b.txt"));
+  EXPECT_FALSE(fs_->Rename("C:\\A.TXT", "C:\\a.TXT"));  // itself under another case
+  EXPECT_FALSE(fs_->Rename("C:\\A.TXT", "C:\\SUB"));
+  EXPECT_FALSE(fs_->Rename("C:\\A.TXT", "D:\\A.TXT"));  // another drive
+  EXPECT_FALSE(fs_->Rename("C:\\MISSING", "C:\\X.TXT"));
+  EXPECT_FALSE(fs_->Rename("C:\\A.TXT", "C:\\NOPE\\X.TXT"));
+  EXPECT_FALSE(fs_->Rename("C:\\SUB", "C:\\SUB2"));  // files only
+  EXPECT_EQ(tmp_.Read("c/a.txt"), "A");
+  EXPECT_EQ(tmp_.Read("c/b.txt"), "B");
+  EXPECT_TRUE(fs_->Rename("C:\\A.TXT", "C:\\SUB\\A.~TX"));
+  EXPECT_EQ(tmp_.Read("c/sub/A.~TX"), "A");
+  EXPECT_EQ(Search("C:\\SUB\\*.*", 0), std::vector<std::string>{"A.~TX/0"});
+  EXPECT_EQ(SearchCode("C:\\A.TXT"), kFindNoMoreEntries);
+}
+
+TEST_F(PosixFileSystemTest, EraseTakesWritableFilesOnly) {
+  tmp_.Write("c/a.txt", "A");
+  tmp_.Write("c/ro.txt", "R");
+  Chmod("c/ro.txt", 0444);
+  tmp_.MakeDir("c/sub");
+  EXPECT_FALSE(fs_->Erase("C:\\SUB"));
+  EXPECT_FALSE(fs_->Erase("C:\\RO.TXT"));
+  EXPECT_FALSE(fs_->Erase("C:\\MISSING.TXT"));
+  EXPECT_TRUE(fs_->Erase("c:\\a.txt"));
+  EXPECT_FALSE(tmp_.Exists("c/a.txt"));
+  EXPECT_TRUE(tmp_.Exists("c/ro.txt"));
+  EXPECT_TRUE(tmp_.Exists("c/sub"));
+  EXPECT_FALSE(fs_->Erase("c:\\a.txt"));
+}
+
+TEST_F(PosixFileSystemTest, MakeDirectoryMakesOneNewLevel) {
+  tmp_.MakeDir("c/Work");
+  EXPECT_TRUE(fs_->MakeDirectory("C:\\WORK\\new"));
+  EXPECT_TRUE(tmp_.Exists("c/Work/new"));
+  EXPECT_TRUE(fs_->ChangeDirectory("C:\\WORK"));
+  EXPECT_TRUE(fs_->MakeDirectory("rel"));
+  EXPECT_TRUE(tmp_.Exists("c/Work/rel"));
+  EXPECT_FALSE(fs_->MakeDirectory("C:\\work"));
+  EXPECT_FALSE(fs_->MakeDirectory("C:\\WORK\\NEW"));
+  EXPECT_FALSE(fs_->MakeDirectory("C:\\A\\B"));
+  EXPECT_FALSE(fs_->MakeDirectory("C:\\WORK\\*.*"));
+  EXPECT_FALSE(fs_->MakeDirectory("C:\\"));
+  EXPECT_TRUE(fs_->ChangeDirectory("c:\\work\\new"));
+}
+
+TEST_F(PosixFileSystemTest, CreateOrTruncate) {
+  tmp_.Write("c/old.txt", "content");
+  tmp_.Write("c/ro.txt", "content");
+  Chmod("c/ro.txt", 0444);
+  EXPECT_TRUE(fs_->CreateOrTruncate("C:\\OLD.TXT"));
+  EXPECT_EQ(tmp_.Read("c/old.txt"), "");
+  EXPECT_TRUE(fs_->CreateOrTruncate("C:\\NEW.TXT"));
+  EXPECT_TRUE(tmp_.Exists("c/NEW.TXT"));
+  EXPECT_FALSE(fs_->CreateOrTruncate("C:\\RO.TXT"));
+  EXPECT_EQ(tmp_.Read("c/ro.txt"), "content");
+  EXPECT_FALSE(fs_->CreateOrTruncate("C:\\NOPE\\NEW.TXT"));
+}
+
+TEST_F(PosixFileSystemTest, FreeSpaceOfTableDrivesOnly) {
+  EXPECT_GT(fs_->FreeSpace(3), 0);
+  EXPECT_GT(fs_->FreeSpace(4), 0);
+  for (int drive : {0, 1, 26, 27, -5}) EXPECT_EQ(fs_->FreeSpace(drive), -1) << drive;
+}
+
+TEST_F(PosixFileSystemTest, GarbagePathsFailWithoutHarm) {
+  tmp_.Write("c/a.txt", "x");
+  const std::string garbage[] = {std::string(5000, 'A'), std::string(300, '\\'), "::::", "C:\\..\\..",
+                                 "\\\\server\\share", std::string("C:\\A\0.TXT", 9), "C:\\" + std::string(300, 'x'),
+                                 "1:\\A.TXT", "*:", "C:\\*\\?"};
+  for (const std::string& p : garbage) {
+    DosStamp stamp;
+    EXPECT_FALSE(fs_->OpenReadWrite(p, &stamp));
+    EXPECT_FALSE(fs_->GetStamp(p, stamp));
+    EXPECT_FALSE(fs_->CreateOrTruncate(p));
+    EXPECT_FALSE(fs_->Erase(p));
+    EXPECT_FALSE(fs_->Rename(p, "C:\\B.TXT"));
+    EXPECT_FALSE(fs_->Rename("C:\\A.TXT", p));
+    EXPECT_FALSE(fs_->MakeDirectory(p));
+    EXPECT_LT(fs_->CopyWithStamp(p, "C:\\B.TXT"), 0);
+    EXPECT_LT(fs_->CopyWithStamp("C:\\A.TXT", p), 0);
+    fs_->ChangeDirectory(p);
+    SearchCode(p, 0x16);
+  }
+  EXPECT_EQ(tmp_.Read("c/a.txt"), "x");
+  EXPECT_FALSE(tmp_.Exists("c/B.TXT"));
+}
+
+TEST_F(PosixFileSystemTest, ChangesMadeElsewhereAreSeen) {
+  tmp_.Write("c/w/a.txt", "x");
+  ASSERT_EQ(Search("C:\\W\\*.*", 0), std::vector<std::string>{"A.TXT/0"});
+  EXPECT_FALSE(fs_->OpenReadWrite("C:\\W\\B.TXT", nullptr));
+  tmp_.Write("c/w/b.txt", "y");
+  EXPECT_TRUE(fs_->OpenReadWrite("C:\\W\\B.TXT", nullptr));
+  ASSERT_EQ(rename((tmp_ / "c/w/a.txt").c_str(), (tmp_ / "c/w/z.txt").c_str()), 0);
+  EXPECT_EQ(Search("C:\\W\\*.*", 0), (std::vector<std::string>{"B.TXT/0", "Z.TXT/0"}));
+  // Even a change that puts the folder's modification time back is noticed.
+  tmp_.SetMTime("c/w", 1000000000);
+  EXPECT_EQ(Search("C:\\W\\*.*", 0).size(), 2u);
+  tmp_.Write("c/w/late.txt", "z");
+  tmp_.SetMTime("c/w", 1000000000);
+  EXPECT_EQ(Search("C:\\W\\*.*", 0).size(), 3u);
+}
+
+TEST_F(PosixFileSystemTest, OwnChangesAreSeenAtOnce) {
+  tmp_.Write("c/w/a.txt", "x");
+  tmp_.SetMTime("c/w", 1000000000);  // an old folder: its names are kept between calls
+  ASSERT_EQ(Search("C:\\W\\*.*", 0).size(), 1u);
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\W\\A.TXT", "C:\\W\\B.TXT"), 1);
+  ASSERT_TRUE(fs_->Rename("C:\\W\\A.TXT", "C:\\W\\A.~TX"));
+  ASSERT_TRUE(fs_->CreateOrTruncate("C:\\W\\C.TXT"));
+  ASSERT_TRUE(fs_->MakeDirectory("C:\\W\\SUB"));
+  EXPECT_EQ(Search("C:\\W\\*.*", 0x10),
+            (std::vector<std::string>{"./16", "../16", "A.~TX/0", "B.TXT/0", "C.TXT/0", "SUB/16"}));
+  ASSERT_TRUE(fs_->Erase("C:\\W\\B.TXT"));
+  EXPECT_EQ(Search("C:\\W\\*.*", 0), (std::vector<std::string>{"A.~TX/0", "C.TXT/0"}));
+}
+
+}  // namespace
+}  // namespace tandrell
