@@ -1,0 +1,125 @@
+#include "platform/fault_injection.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace tandrell {
+namespace {
+
+using testing::TempDir;
+
+std::vector<std::string> HostNames(const std::string& dir) {
+  std::vector<std::string> out;
+  DIR* d = opendir(dir.c_str());
+  while (struct dirent* e = d ? readdir(d) : nullptr)
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+  if (d) closedir(d);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class FaultyFileSystemTest : public ::testing::Test {
+ protected:
+  FaultyFileSystemTest() {
+    table_.roots['c'] = tmp_.MakeDir("c");
+    table_.roots['d'] = tmp_.MakeDir("d");
+    posix_ = MakePosixFileSystem(table_);
+  }
+  TempDir tmp_;
+  DriveTable table_;
+  std::unique_ptr<PosixFileSystem> posix_;
+};
+
+TEST_F(FaultyFileSystemTest, DiskFullInTheMiddleOfACopyLeavesTheOldTargetAndNoTemporaryFile) {
+  tmp_.Write("c/big.bin", std::string(3 * kCopyChunkBytes, 'n'));
+  tmp_.Write("d/big.bin", "old target");
+  tmp_.SetMTime("d/big.bin", 1000000000);
+  FaultyFileSystem fs(*posix_);
+  fs.FailCopyWrite(2);
+  EXPECT_LT(fs.CopyWithStamp("C:\\BIG.BIN", "D:\\BIG.BIN"), 0);
+  EXPECT_EQ(fs.copyWrites(), 2);
+  EXPECT_EQ(tmp_.Read("d/big.bin"), "old target");
+  EXPECT_EQ(tmp_.MTime("d/big.bin"), 1000000000);
+  EXPECT_EQ(HostNames(tmp_ / "d"), std::vector<std::string>{"big.bin"});
+  // A new target is not made at all.
+  fs.FailCopyWrite(3);
+  EXPECT_LT(fs.CopyWithStamp("C:\\BIG.BIN", "D:\\NEW.BIN"), 0);
+  EXPECT_EQ(HostNames(tmp_ / "d"), std::vector<std::string>{"big.bin"});
+}
+
+TEST_F(FaultyFileSystemTest, NthWriteCountsAcrossCopies) {
+  for (const char* n : {"c/1.txt", "c/2.txt", "c/3.txt", "c/4.txt"}) tmp_.Write(n, "x");
+  tmp_.Write("c/empty.txt", "");
+  FaultyFileSystem fs(*posix_);
+  fs.FailCopyWrite(3);
+  EXPECT_EQ(fs.CopyWithStamp("C:\\1.TXT", "D:\\1.TXT"), 1);
+  EXPECT_EQ(fs.CopyWithStamp("C:\\EMPTY.TXT", "D:\\EMPTY.TXT"), 0);  // writes nothing
+  EXPECT_EQ(fs.CopyWithStamp("C:\\2.TXT", "D:\\2.TXT"), 1);
+  EXPECT_LT(fs.CopyWithStamp("C:\\3.TXT", "D:\\3.TXT"), 0);
+  EXPECT_EQ(fs.CopyWithStamp("C:\\4.TXT", "D:\\4.TXT"), 1);  // only the n-th fails
+  EXPECT_EQ(HostNames(tmp_ / "d"), (std::vector<std::string>{"1.txt", "2.txt", "4.txt", "empty.txt"}));
+}
+
+TEST_F(FaultyFileSystemTest, FailedReplacementLeavesTheOldTargetAndNoTemporaryFile) {
+  tmp_.Write("c/a.txt", "new");
+  tmp_.Write("d/a.txt", "old");
+  FaultyFileSystem fs(*posix_);
+  fs.FailCopyCommit(true);
+  EXPECT_LT(fs.CopyWithStamp("C:\\A.TXT", "D:\\A.TXT"), 0);
+  EXPECT_LT(fs.CopyWithStamp("C:\\A.TXT", "D:\\B.TXT"), 0);
+  EXPECT_EQ(tmp_.Read("d/a.txt"), "old");
+  EXPECT_EQ(HostNames(tmp_ / "d"), std::vector<std::string>{"a.txt"});
+  fs.FailCopyCommit(false);
+  EXPECT_EQ(fs.CopyWithStamp("C:\\A.TXT", "D:\\A.TXT"), 3);
+  EXPECT_EQ(tmp_.Read("d/a.txt"), "new");
+}
+
+TEST_F(FaultyFileSystemTest, RenamesAndErasesFailWhereAsked) {
+  for (const char* n : {"c/a.txt", "c/b.txt", "c/c.txt", "c/d.txt"}) tmp_.Write(n, "x");
+  FaultyFileSystem fs(*posix_);
+  fs.FailRenames("b.txt");
+  EXPECT_FALSE(fs.Rename("C:\\B.TXT", "C:\\B.~TX"));
+  EXPECT_FALSE(fs.Rename("C:\\A.TXT", "C:\\B.TXT"));  // matched by the target
+  EXPECT_TRUE(fs.Rename("C:\\A.TXT", "C:\\A.~TX"));
+  fs.FailRenames("");
+  EXPECT_FALSE(fs.Rename("C:\\C.TXT", "C:\\C.~TX"));
+  fs.FailRenames(std::nullopt);
+  EXPECT_TRUE(fs.Rename("C:\\C.TXT", "C:\\C.~TX"));
+
+  fs.FailErases("\\D.TXT");
+  EXPECT_FALSE(fs.Erase("C:\\D.TXT"));
+  EXPECT_TRUE(fs.Erase("C:\\B.TXT"));
+  fs.FailErases("");
+  EXPECT_FALSE(fs.Erase("C:\\A.~TX"));
+  fs.FailErases(std::nullopt);
+  EXPECT_TRUE(fs.Erase("C:\\D.TXT"));
+  EXPECT_EQ(HostNames(tmp_ / "c"), (std::vector<std::string>{"A.~TX", "C.~TX"}));
+}
+
+TEST_F(FaultyFileSystemTest, ChosenFreeSpacePerDrive) {
+  FaultyFileSystem fs(*posix_);
+  fs.SetFreeSpace('D', 1234);
+  fs.SetFreeSpace('x', 99);
+  EXPECT_EQ(fs.FreeSpace(4), 1234);
+  EXPECT_EQ(fs.FreeSpace(24), 99);
+  EXPECT_GT(fs.FreeSpace(3), 0);
+  EXPECT_EQ(fs.FreeSpace(5), -1);
+}
+
+TEST_F(FaultyFileSystemTest, HooksGoAwayWithTheWrapper) {
+  tmp_.Write("c/a.txt", "x");
+  {
+    FaultyFileSystem fs(*posix_);
+    fs.FailCopyWrite(1);
+    fs.FailCopyCommit(true);
+  }
+  EXPECT_EQ(posix_->CopyWithStamp("C:\\A.TXT", "D:\\A.TXT"), 1);
+}
+
+}  // namespace
+}  // namespace tandrell

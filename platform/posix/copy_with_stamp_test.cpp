@@ -1,0 +1,143 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/posix/dos_names.h"
+#include "platform/posix/posix_file_system.h"
+#include "tests/support/temp_dir.h"
+
+namespace tandrell {
+namespace {
+
+using testing::TempDir;
+
+// The host names in a folder, hidden ones included.
+std::vector<std::string> HostNames(const std::string& dir) {
+  std::vector<std::string> out;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return out;
+  while (struct dirent* e = readdir(d))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+  closedir(d);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+struct stat Stat(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+void SetNanoTime(const std::string& path, time_t sec, long nsec) {
+  const struct timespec t[2] = {{sec, nsec}, {sec, nsec}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+class CopyWithStampTest : public ::testing::Test {
+ protected:
+  CopyWithStampTest() {
+    table_.roots['c'] = tmp_.MakeDir("c");
+    table_.roots['d'] = tmp_.MakeDir("d");
+    fs_ = MakePosixFileSystem(table_);
+  }
+  TempDir tmp_;
+  DriveTable table_;
+  std::unique_ptr<PosixFileSystem> fs_;
+};
+
+TEST_F(CopyWithStampTest, NewTargetTakesBytesExactTimeModeAndLongHostName) {
+  const std::string src = tmp_.Write("c/My Holiday Notes.text", "some bytes");
+  ASSERT_EQ(chmod(src.c_str(), 0640), 0);
+  SetNanoTime(src, 1700000000, 123456789);
+  tmp_.MakeDir("d/w");
+  const std::string alias = ShortAlias("My Holiday Notes.text");
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\" + alias, "D:\\W\\" + alias), 10);
+  EXPECT_EQ(HostNames(tmp_ / "d/w"), std::vector<std::string>{"My Holiday Notes.text"});
+  const struct stat st = Stat(tmp_ / "d/w/My Holiday Notes.text");
+  EXPECT_EQ(tmp_.Read("d/w/My Holiday Notes.text"), "some bytes");
+  EXPECT_EQ(st.st_mtim.tv_sec, 1700000000);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  DosStamp a, b;
+  ASSERT_TRUE(fs_->GetStamp("C:\\" + alias, a));
+  ASSERT_TRUE(fs_->GetStamp("D:\\W\\" + alias, b));
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(CopyWithStampTest, ExistingTargetIsReplacedWholeAndKeepsItsMode) {
+  const std::string src = tmp_.Write("c/a.txt", "new content, longer than before");
+  ASSERT_EQ(chmod(src.c_str(), 0644), 0);
+  SetNanoTime(src, 1600000000, 5);
+  const std::string dst = tmp_.Write("d/A.TXT", "old");
+  ASSERT_EQ(chmod(dst.c_str(), 0600), 0);
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "D:\\A.TXT"), 31);
+  EXPECT_EQ(HostNames(tmp_ / "d"), std::vector<std::string>{"A.TXT"});
+  EXPECT_EQ(tmp_.Read("d/A.TXT"), "new content, longer than before");
+  const struct stat st = Stat(dst);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1600000000);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 5);
+  // And the other way: a shorter file, an empty one.
+  tmp_.Write("c/e.txt", "");
+  tmp_.Write("d/e.txt", "not empty");
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\E.TXT", "D:\\E.TXT"), 0);
+  EXPECT_EQ(tmp_.Read("d/e.txt"), "");
+}
+
+TEST_F(CopyWithStampTest, BigFileInManyPieces) {
+  std::string data(3 * kCopyChunkBytes + 12345, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7919) >> 3);
+  tmp_.Write("c/big.bin", data);
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\BIG.BIN", "D:\\BIG.BIN"), static_cast<int64_t>(data.size()));
+  EXPECT_TRUE(tmp_.Read("d/big.bin") == data);
+}
+
+TEST_F(CopyWithStampTest, FailuresLeaveTheTargetAsItWas) {
+  tmp_.Write("c/a.txt", "source");
+  tmp_.Write("d/ro.txt", "read-only");
+  ASSERT_EQ(chmod((tmp_ / "d/ro.txt").c_str(), 0444), 0);
+  tmp_.Write("d/keep.txt", "keep");
+  tmp_.MakeDir("d/dir.txt");
+  const struct {
+    const char* source;
+    const char* target;
+  } cases[] = {
+      {"C:\\MISSING.TXT", "D:\\KEEP.TXT"},  // the target is not touched
+      {"C:\\A.TXT", "D:\\RO.TXT"},           // cannot be written
+      {"C:\\A.TXT", "D:\\DIR.TXT"},          // a folder
+      {"C:\\A.TXT", "D:\\NOPE\\A.TXT"},      // no such folder
+      {"C:\\", "D:\\X.TXT"},
+  };
+  for (const auto& c : cases) EXPECT_LT(fs_->CopyWithStamp(c.source, c.target), 0) << c.target;
+  EXPECT_EQ(tmp_.Read("d/keep.txt"), "keep");
+  EXPECT_EQ(tmp_.Read("d/ro.txt"), "read-only");
+  EXPECT_EQ(HostNames(tmp_ / "d"), (std::vector<std::string>{"dir.txt", "keep.txt", "ro.txt"}));
+}
+
+TEST_F(CopyWithStampTest, NewTargetNeverTakesTheHostNameOfAnotherEntry) {
+  // In D:, "a.txt" and "A.TXT" are rivals and both show under aliases. A copy of C:\A.TXT
+  // (host name a.txt) to D:\A.TXT names no existing entry: it must not land on either rival.
+  tmp_.Write("c/a.txt", "from c");
+  tmp_.Write("d/a.txt", "lower");
+  tmp_.Write("d/A.TXT", "upper");
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "D:\\a.TXT"), 6);
+  EXPECT_EQ(tmp_.Read("d/a.txt"), "lower");
+  EXPECT_EQ(tmp_.Read("d/A.TXT"), "upper");
+  EXPECT_EQ(tmp_.Read("d/a.TXT"), "from c");  // the name the caller wrote
+}
+
+TEST_F(CopyWithStampTest, CopyOntoItselfKeepsTheFile) {
+  tmp_.Write("c/a.txt", "same");
+  EXPECT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "c:\\a.txt"), 4);
+  EXPECT_EQ(tmp_.Read("c/a.txt"), "same");
+  EXPECT_EQ(HostNames(tmp_ / "c"), std::vector<std::string>{"a.txt"});
+}
+
+}  // namespace
+}  // namespace tandrell
