@@ -1,15 +1,13 @@
 #include "dialogs/status_dialogs.h"
 
-#include <initializer_list>
-
 #include "resources/dialog_templates.h"
 
 namespace tandrell {
 
 namespace {
 
-void Open(Ui& ui, DialogState& ds, std::string_view name, WindowHandler& handler,
-          std::initializer_list<int> texts) {
+// The templates' text controls start empty.
+void Open(Ui& ui, DialogState& ds, std::string_view name, WindowHandler& handler) {
   // The backend keeps a reference to the handler, which is shared by the transfer and delete
   // dialogs: no earlier dialog may stay alive when it is handed on.
   CloseStatusDialog(ds);
@@ -17,24 +15,22 @@ void Open(Ui& ui, DialogState& ds, std::string_view name, WindowHandler& handler
   const DialogTemplate* tmpl = FindDialogTemplate(name);
   if (tmpl == nullptr) return;
   ds.CurrentStatusDialog = ui.OpenModeless(*tmpl, handler);
-  if (ds.CurrentStatusDialog)
-    for (int id : texts) ds.CurrentStatusDialog->SetText(id, "");
 }
 
 }  // namespace
 
 void OpenBackupStatus(Ui& ui, DialogState& ds) {
-  Open(ui, ds, "DIALOG_BACKUPSTATUS", ds.backupHandler, {});
+  Open(ui, ds, "DIALOG_BACKUPSTATUS", ds.backupHandler);
 }
 
 void OpenTransferStatus(Ui& ui, DialogState& ds, RunFlags& flags) {
   ds.statusCancel.Bind(flags);
-  Open(ui, ds, "DIALOG_TRANSFERSTATUS", ds.statusCancel, {161, 162, 163, 164});
+  Open(ui, ds, "DIALOG_TRANSFERSTATUS", ds.statusCancel);
 }
 
 void OpenDeleteStatus(Ui& ui, DialogState& ds, RunFlags& flags) {
   ds.statusCancel.Bind(flags);
-  Open(ui, ds, "DIALOG_DELETESTATUS", ds.statusCancel, {161, 162});
+  Open(ui, ds, "DIALOG_DELETESTATUS", ds.statusCancel);
 }
 
 void ShowTransferTexts(DialogState& ds, std::string_view sourcePath, std::string_view sourceDate,
