@@ -1,0 +1,277 @@
+// The Twyn button in every directory selection mode, and the main window's other commands, end
+// to end through the harness.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/program_test_support.h"
+
+namespace tandrell {
+namespace {
+
+// Add new files from Dir 1 to Dir 2 without asking and without backups.
+const std::map<std::string, std::string> kQuietAdd = {
+    {"TwynOnly", "0"}, {"Add1To2", "1"}, {"ConfirmEveryFile", "0"}, {"CreateBackup", "0"}};
+
+std::map<std::string, std::string> With(std::map<std::string, std::string> base,
+                                        const std::map<std::string, std::string>& more) {
+  for (const auto& [k, v] : more) base[k] = v;
+  return base;
+}
+
+const std::string kDoneBox = "window DIALOG_DONE \"Done\"";
+
+TEST_F(ProgramTest, SeparateLayoutReportsBothEmptyFieldsThenDone) {
+  WriteIni(Ini({{"Path1", "c:\\"}, {"Path2", "c:\\"}}));
+  HarnessResult r = Run("type 108 \"\"\ntype 109 \"\"\nclick 111\nanswer ok\nanswer ok\n"
+                        "key enter\nclick 1\nanswer ok\nanswer ok\n");
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  std::vector<std::string> boxes = r.LinesStartingWith("message");
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], ErrorBox("Directory Path 1 is invalid - please respecify"));
+  EXPECT_EQ(boxes[1], ErrorBox("Directory Path 2 is invalid - please respecify"));
+  EXPECT_TRUE(r.Has(kDoneBox)) << r.transcript;
+}
+
+TEST_F(ProgramTest, SeparateLayoutTwynCopiesTheNewerFile) {
+  tmp_.Write("c/one/report.txt", "new");
+  tmp_.Write("c/two/report.txt", "old");
+  tmp_.SetMTime("c/one/report.txt", testing::LocalTime(2024, 5, 1, 10, 0, 0));
+  tmp_.SetMTime("c/two/report.txt", testing::LocalTime(2023, 5, 1, 10, 0, 0));
+  WriteIni(Ini(With(kQuietAdd, {{"Path1", "c:\\one"}, {"Path2", "c:\\two"}})));
+  HarnessResult r = Run("click 111\nkey enter\nclick 1\n");
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_EQ(tmp_.Read("c/two/report.txt"), "new");
+  EXPECT_EQ(tmp_.MTime("c/two/report.txt"), tmp_.MTime("c/one/report.txt"));
+}
+
+// A tree of `count` subdirectories below c:\top, each with one file.
+void MakeTree(const TempDir& tmp, int count) {
+  tmp.Write("c/top/f.txt", "top");
+  for (int i = 0; i < count; ++i) {
+    // Two levels, so that the walk is breadth-first across levels.
+    std::string dir = i < 5 ? "c/top/d" + std::to_string(i)
+                            : "c/top/d" + std::to_string(i % 5) + "/e" + std::to_string(i);
+    tmp.Write(dir + "/f.txt", dir);
+  }
+}
+
+int CountCopied(const TempDir& tmp, int count) {
+  int copied = 0;
+  for (int i = 0; i < count; ++i) {
+    std::string dir = i < 5 ? "b/top/d" + std::to_string(i)
+                            : "b/top/d" + std::to_string(i % 5) + "/e" + std::to_string(i);
+    copied += tmp.Exists(dir + "/f.txt") ? 1 : 0;
+  }
+  return copied;
+}
+
+TEST_F(ProgramTest, SubdirectoryModeHandlesNineteenSubdirectories) {
+  MakeTree(tmp_, 19);
+  // Dir 2 follows Dir 1 onto drive B: only where Dir 1's path exists there.
+  tmp_.MakeDir("b/top");
+  WriteIni(Ini(With(kQuietAdd, {{"SelectSeparate", "0"}, {"UseDir1And", "1"},
+                                {"CreateNewDir", "1"}, {"Path1", "c:\\top"},
+                                {"Path2", "b:\\top"}})));
+  HarnessResult r = Run("click 111\nkey enter\nclick 1\n", {"--drive", "b=" + (tmp_ / "b")});
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_TRUE(r.LinesStartingWith("message").empty()) << r.transcript;
+  EXPECT_EQ(tmp_.Read("b/top/f.txt"), "top");
+  EXPECT_EQ(CountCopied(tmp_, 19), 19);
+}
+
+TEST_F(ProgramTest, SubdirectoryModeRefusesTwentySubdirectories) {
+  for (const char* mode : {"UseDir1And", "UseSubOnly"}) {
+    SCOPED_TRACE(mode);
+    MakeTree(tmp_, 20);
+    tmp_.MakeDir("b/top");
+    WriteIni(Ini(With(kQuietAdd, {{"SelectSeparate", "0"}, {mode, "1"}, {"CreateNewDir", "1"},
+                                  {"Path1", "c:\\top"}, {"Path2", "b:\\top"}})));
+    HarnessResult r =
+        Run("click 111\nanswer ok\nkey enter\nclick 1\n", {"--drive", "b=" + (tmp_ / "b")});
+    ASSERT_EQ(r.exitCode, 0) << r.transcript;
+    EXPECT_EQ(r.LinesStartingWith("message"),
+              (std::vector<std::string>{Message(
+                  "main", "stop", "ok", "Capacity Exceeded",
+                  "Tandrell Cannot Handle More Than 20 SubDirectories Per Twyn")}));
+    EXPECT_FALSE(tmp_.Exists("b/top/f.txt"));
+  }
+}
+
+TEST_F(ProgramTest, SubdirectoriesOnlySkipsDir1AndHiddenDirectories) {
+  tmp_.Write("c/top/f.txt", "top");
+  tmp_.Write("c/top/Docs/f.txt", "docs");
+  tmp_.Write("c/top/.hidden/f.txt", "hidden");
+  tmp_.MakeDir("b/top");
+  WriteIni(Ini(With(kQuietAdd, {{"SelectSeparate", "0"}, {"UseSubOnly", "1"},
+                                {"CreateNewDir", "1"}, {"Path1", "c:\\top"},
+                                {"Path2", "b:\\"}})));
+  HarnessResult r = Run("click 111\nkey enter\nclick 1\n", {"--drive", "b=" + (tmp_ / "b")});
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_FALSE(tmp_.Exists("b/top/f.txt"));
+  EXPECT_EQ(tmp_.Read("b/top/docs/f.txt") + tmp_.Read("b/top/DOCS/f.txt"), "docs");
+  EXPECT_FALSE(tmp_.Exists("b/top/.hidden"));
+}
+
+TEST_F(ProgramTest, SubdirectoriesOnlyWithoutSubdirectoriesRunsNothing) {
+  tmp_.Write("c/top/f.txt", "top");
+  tmp_.MakeDir("b");
+  WriteIni(Ini(With(kQuietAdd, {{"SelectSeparate", "0"}, {"UseSubOnly", "1"},
+                                {"Path1", "c:\\top"}, {"Path2", "b:\\top"}})));
+  HarnessResult r = Run("click 111\nkey enter\nclick 1\n", {"--drive", "b=" + (tmp_ / "b")});
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_TRUE(r.LinesStartingWith("message").empty()) << r.transcript;
+  EXPECT_TRUE(r.Has(kDoneBox));
+  EXPECT_FALSE(tmp_.Exists("b/top"));
+}
+
+TEST_F(ProgramTest, CancelInTheFirstSubdirectoryEndsTheSequence) {
+  tmp_.Write("c/top/a.txt", "a");
+  tmp_.Write("c/top/sub/b.txt", "b");
+  tmp_.MakeDir("b/top/sub");
+  WriteIni(Ini({{"SelectSeparate", "0"}, {"UseDir1And", "1"}, {"TwynOnly", "0"},
+                {"Add1To2", "1"}, {"CreateBackup", "0"}, {"Path1", "c:\\top"},
+                {"Path2", "b:\\top"}}));
+  // The first question: Cancel Twyning.
+  HarnessResult r =
+      Run("click 111\nclick 151\nkey enter\nclick 1\n", {"--drive", "b=" + (tmp_ / "b")});
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_EQ(r.LinesStartingWith("window DIALOG_TRANSFERCONF").size(), 1u) << r.transcript;
+  EXPECT_FALSE(tmp_.Exists("b/top/a.txt"));
+  EXPECT_FALSE(tmp_.Exists("b/top/sub/b.txt"));
+}
+
+TEST_F(ProgramTest, BatchGoesOnAfterACancelInOnePair) {
+  tmp_.Write("c/a1/x.txt", "x");
+  tmp_.Write("c/b1/y.txt", "y");
+  tmp_.MakeDir("c/a2");
+  tmp_.MakeDir("c/b2");
+  WriteIni(Ini({{"SelectSeparate", "0"}, {"UseBatchFile", "1"}, {"TwynOnly", "0"},
+                {"Add1To2", "1"}, {"CreateBackup", "0"}},
+               "[Batch1]\nDirPair1=c:\\a1 c:\\a2\nDirPair2=c:\\b1 c:\\b2\n"));
+  HarnessResult r = Run("click 111\nclick 151\nclick 1\nkey enter\nclick 1\n");
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_FALSE(tmp_.Exists("c/a2/x.txt"));
+  EXPECT_EQ(tmp_.Read("c/b2/y.txt"), "y");
+}
+
+TEST_F(ProgramTest, ProgressCancelEndsTheSequenceAndLaterTheProgram) {
+  tmp_.Write("c/top/a.txt", "a");
+  tmp_.Write("c/top/b.txt", "b");
+  tmp_.Write("c/top/sub/c.txt", "c");
+  tmp_.MakeDir("b/top/sub");
+  WriteIni(Ini(With(kQuietAdd, {{"SelectSeparate", "0"}, {"UseDir1And", "1"},
+                                {"Path1", "c:\\top"}, {"Path2", "b:\\top"}})));
+  // Cancel in the transfer progress dialog after the first file; then a saved change of mode
+  // would rebuild the window, but the program ends instead.
+  HarnessResult r = Run(
+      "click 111\nclick DIALOG_TRANSFERSTATUS 151\nkey enter\n"
+      "click 110\nclick 138\nclick 143\nclick 1\n",
+      {"--drive", "b=" + (tmp_ / "b")});
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_EQ(tmp_.Exists("b/top/a.txt") + tmp_.Exists("b/top/b.txt"), 1) << r.transcript;
+  EXPECT_FALSE(tmp_.Exists("b/top/sub/c.txt"));
+  EXPECT_EQ(r.LinesStartingWith("window DIALOG_TANDRELBAT").size(), 0u) << r.transcript;
+  EXPECT_NE(IniText().find("UseBatchFile=1\n"), std::string::npos);
+}
+
+// --- Options and Include/Exclude ---
+
+TEST_F(ProgramTest, OptionsBoxesForEachWayOfClosing) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string box;
+  };
+  const std::vector<Case> cases = {
+      {"cancel", "click 110\nclick 2\n", "Previous Defaults Retained"},
+      {"file mode only", "click 110\nclick 131\nclick 1\n",
+       "Option Settings Will Be Used For This Session Only"},
+      {"mode not saved", "click 110\nclick 138\nclick 1\n",
+       "Changes To Directory Selection Modes Must Be Saved As Default Settings"},
+      {"saved, same mode", "click 110\nclick 131\nclick 143\nclick 1\n",
+       "New Option Settings Have Been Saved As Defaults"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteIni(Ini({{"Path1", "c:\\"}, {"Path2", "c:\\"}}));
+    HarnessResult r = Run(c.script + "answer ok\nclick 1\n");
+    ASSERT_EQ(r.exitCode, 0) << r.transcript;
+    EXPECT_EQ(r.LinesStartingWith("message"),
+              (std::vector<std::string>{
+                  Message("main", "information", "ok", "Options", c.box)}));
+  }
+  // Only the saved case wrote the new file mode.
+  EXPECT_NE(IniText().find("Add1To2=1\n"), std::string::npos);
+}
+
+TEST_F(ProgramTest, SavedModeChangeRebuildsTheWindowFromTheFile) {
+  tmp_.MakeDir("c/a1");
+  WriteIni(Ini({{"Path1", "c:\\"}, {"Path2", "c:\\"}},
+               "[Batch1]\nDescription=One\nDirPair1=c:\\a1 c:\\a1\n"));
+  HarnessResult r = Run("click 110\nclick 138\nclick 143\nclick 1\nclick 1\n");
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_TRUE(r.LinesStartingWith("message").empty()) << r.transcript;
+  EXPECT_TRUE(r.Has("window DIALOG_TANDRELBAT \"Tandrell 3.0\"")) << r.transcript;
+  EXPECT_TRUE(r.Has("list DIALOG_TANDRELBAT 112 \"One\"")) << r.transcript;
+  const std::string ini = IniText();
+  EXPECT_NE(ini.find("SelectSeparate=0\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("UseBatchFile=1\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("LastBatch=Batch1\n"), std::string::npos) << ini;
+}
+
+TEST_F(ProgramTest, IncludeChoiceSurvivesAnOptionsCancel) {
+  tmp_.Write("c/one/a.txt", "a");
+  tmp_.Write("c/one/b.doc", "b");
+  tmp_.MakeDir("c/two");
+  WriteIni(Ini(With(kQuietAdd, {{"Path1", "c:\\one"}, {"Path2", "c:\\two"}})));
+  HarnessResult r = Run(
+      "click 110\nclick 144\nclick 145\ntype 147 DOC\nclick 1\nclick 2\nanswer ok\n"
+      "click 111\nkey enter\nclick 1\n");
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_TRUE(r.Has(Message("main", "information", "ok", "Options", "Previous Defaults Retained")))
+      << r.transcript;
+  EXPECT_TRUE(tmp_.Exists("c/two/b.doc") || tmp_.Exists("c/two/B.DOC"));
+  EXPECT_FALSE(tmp_.Exists("c/two/a.txt") || tmp_.Exists("c/two/A.TXT"));
+}
+
+TEST_F(ProgramTest, IncludeCancelKeepsThePreviousChoice) {
+  WriteIni(Ini({{"Path1", "c:\\"}, {"Path2", "c:\\"}}));
+  HarnessResult r = Run("click 110\nclick 144\nclick 2\nanswer ok\nclick 2\nanswer ok\nclick 1\n");
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_TRUE(r.Has(Message("DIALOG_OPTIONS", "information", "ok", "Include/Exclude",
+                            "Previous Settings Retained")))
+      << r.transcript;
+}
+
+// --- the editor ---
+
+TEST_F(ProgramTest, MissingEditorIsReported) {
+  tmp_.MakeDir("c/a1");
+  WriteIni(Ini({{"SelectSeparate", "0"}, {"UseBatchFile", "1"}},
+               "[Batch1]\nDirPair1=c:\\a1 c:\\a1\n"));
+  setenv("TANDRELL_EDITOR", (tmp_ / "no-such-editor").c_str(), 1);
+  HarnessResult r = Run("click 113\nanswer ok\nclick 1\n");
+  unsetenv("TANDRELL_EDITOR");
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_EQ(r.LinesStartingWith("message"),
+            (std::vector<std::string>{Message(
+                "main", "information", "ok", "No Editor",
+                "NOTEPAD.EXE Not Found - Cannot Edit From Inside Tandrell")}));
+}
+
+TEST_F(ProgramTest, EditorThatEndsLeavesTheWindowAsItWas) {
+  tmp_.MakeDir("c/a1");
+  WriteIni(Ini({{"SelectSeparate", "0"}, {"UseBatchFile", "1"}},
+               "[Batch1]\nDirPair1=c:\\a1 c:\\a1\n"));
+  setenv("TANDRELL_EDITOR", "/bin/true", 1);
+  HarnessResult r = Run("click 113\nclick 1\n");
+  unsetenv("TANDRELL_EDITOR");
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_TRUE(r.LinesStartingWith("message").empty()) << r.transcript;
+}
+
+}  // namespace
+}  // namespace tandrell
