@@ -1,0 +1,81 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+#include "platform/ui.h"
+
+class QEventLoop;
+class QMessageBox;
+class QWidget;
+
+namespace tandrell {
+
+class HelpWindow;
+class QtWindow;
+
+// The windowing services on Qt Widgets. Needs a QApplication, made before it and destroyed
+// after it. All calls come from the thread of the QApplication.
+//
+// Widgets of ended windows are not destroyed at once: a handler of the window (or of a window
+// that drains messages below it) may still be running. They are hidden, deaf, and destroyed
+// once no handler and no modal loop of this object is running.
+class QtUi final : public Ui {
+ public:
+  QtUi();
+  ~QtUi() override;
+
+  MbResult MessageBox(Window* owner, std::string_view text, std::string_view caption, MbIcon icon,
+                      MbButtons buttons) override;
+  int RunModal(const DialogTemplate& tmpl, Window* owner, WindowHandler& handler) override;
+  std::shared_ptr<Window> OpenModeless(const DialogTemplate& tmpl,
+                                       WindowHandler& handler) override;
+  std::shared_ptr<Window> CreateMainWindow(const DialogTemplate& tmpl, WindowHandler& handler,
+                                           ShowState show) override;
+  void RunMessageLoop() override;
+  bool DrainMessages() override;
+  void SetWaitCursor(bool wait) override;
+  void ShowHelp(std::string_view hostPath, Window* owner) override;
+  Window* ActiveWindow() override;
+
+  // From the windows: a control event, and a window's End.
+  void Dispatch(QtWindow& window, int id, Notify what);
+  void EndWindow(QtWindow& window, int result);
+
+  // The help window once ShowHelp has made it, else nullptr.
+  QWidget* HelpWidget() const;
+
+ private:
+  class Busy;
+  struct ModalRun {
+    QtWindow* window;
+    QEventLoop* loop;
+  };
+  struct BoxRun {
+    QtWindow* owner;
+    QMessageBox* box;
+  };
+
+  // The live QtWindow behind `window`, or nullptr (none, dead, or not made here).
+  QtWindow* LiveWindow(Window* window) const;
+  void EndOwnedBy(QtWindow& owner);
+  void Bury(QWidget* widget);
+  void ScheduleFlush();
+  void FlushGraveyard();
+
+  std::vector<std::shared_ptr<QtWindow>> open_;  // modeless and main windows not yet ended
+  std::vector<ModalRun> modalRuns_;               // innermost last
+  std::vector<BoxRun> boxRuns_;                   // innermost last
+  std::vector<QWidget*> graveyard_;
+  QtWindow* main_ = nullptr;
+  QEventLoop* messageLoop_ = nullptr;
+  bool quitPending_ = false;
+  int busy_ = 0;
+  int waitCursors_ = 0;
+  HelpWindow* help_ = nullptr;
+  QObject anchor_;  // context of queued work: none runs after this object is gone
+};
+
+}  // namespace tandrell
