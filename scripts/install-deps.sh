@@ -8,7 +8,7 @@ packages=(
   libgtest-dev                      # GoogleTest
   fontconfig fonts-dejavu-core      # a font for the offscreen and Xvfb runs of the tests
   xvfb xauth                        # a real X server for the end-to-end window test
-  rsync                             # the benchmark compares against rsync and cp
+  rsync time bc                     # the benchmark: rsync to compare with, time and bc to measure
 )
 
 missing=()

@@ -1,0 +1,119 @@
+// The real desktop program on the Qt backend (offscreen), driven by the keyboard alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/posix/drive_table.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_profile.h"
+#include "platform/posix/posix_program_runner.h"
+#include "platform/qt/qt_platform.h"
+#include "tests/support/temp_dir.h"
+
+namespace tandrell {
+namespace {
+
+using testing::TempDir;
+
+// One step of the user: when a window with this caption is the active one, press this key.
+struct Step {
+  QString caption;
+  int key;
+};
+
+// The top-most window of the program that is showing: a modal dialog first.
+QWidget* ActiveTopWindow() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !w->windowTitle().isEmpty()) return w;
+  return nullptr;
+}
+
+// Presses the steps' keys as their windows come up; records the captions seen.
+class KeyboardUser {
+ public:
+  explicit KeyboardUser(std::vector<Step> steps) : steps_(std::move(steps)) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    timer_.start();
+  }
+  size_t done() const { return next_; }
+
+ private:
+  void Tick() {
+    if (next_ >= steps_.size()) return;
+    QWidget* top = ActiveTopWindow();
+    if (!top || top->windowTitle() != steps_[next_].caption) return;
+    QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+    const int key = steps_[next_].key;
+    ++next_;
+    // The key may open a modal loop: send it after this timer slot has returned.
+    QTimer::singleShot(0, target, [target, key] { QTest::keyClick(target, Qt::Key(key)); });
+  }
+
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  QTimer timer_;
+};
+
+TEST(QtProgram, TwynWithTheKeyboardOnly) {
+  TempDir tmp;
+  tmp.Write("c/one/report.txt", "newer text");
+  tmp.Write("c/two/report.txt", "old");
+  tmp.SetMTime("c/one/report.txt", testing::LocalTime(2024, 3, 7, 14, 5, 8));
+  tmp.SetMTime("c/two/report.txt", testing::LocalTime(2023, 1, 2, 9, 0, 0));
+  tmp.Write("settings/TANDRELL.INI",
+            "[TANDRELL]\nTwynOnly=1\nAdd1To2=0\nAddBothWays=0\nCleanUp=0\nConfirmEveryFile=1\n"
+            "CreateBackup=1\nCreateNewDir=0\nSelectSeparate=1\nUseDir1=0\nUseDir1And=0\n"
+            "UseSubOnly=0\nUseBatchFile=0\nIncl=0\nExcl=1\nExtString=\n"
+            "Path1=c:\\one\nPath2=c:\\two\n");
+
+  int argc = 1;
+  char name[] = "tandrell";
+  char* argv[] = {name, nullptr};
+  QtPlatform platform(argc, argv);
+  DriveTable drives;
+  ASSERT_TRUE(AddDriveMapping(drives, "c=" + (tmp / "c")));
+  std::unique_ptr<PosixFileSystem> fs = MakePosixFileSystem(drives);
+  std::unique_ptr<ProfileService> profile = MakePosixProfile(tmp / "settings");
+  PosixProgramRunner programs(std::string("/bin/true"), tmp / "settings");
+  Services services{*fs, *profile, platform.ui(), programs};
+
+  // Enter presses Twyn; Enter confirms the copy; Enter closes "Done"; Escape ends the program.
+  KeyboardUser user({{"Tandrell 3.0", Qt::Key_Return},
+                     {"Twyn Confirmation", Qt::Key_Return},
+                     {"Done", Qt::Key_Return},
+                     {"Tandrell 3.0", Qt::Key_Escape}});
+  // A user who never gets the windows they expect would wait for ever: give up after a while.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    ADD_FAILURE() << "the program did not reach the expected windows";
+    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+    std::_Exit(1);
+  });
+  guard.start(60000);
+
+  int code = RunProgram(services, platform.instanceGuard(), ShowState::Normal,
+                        ProgramFiles{tmp / "TANDRL30.HLP"});
+  guard.stop();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(user.done(), 4u);
+  EXPECT_EQ(tmp.Read("c/two/report.txt"), "newer text");
+  EXPECT_EQ(tmp.MTime("c/two/report.txt"), tmp.MTime("c/one/report.txt"));
+  // The older copy was kept as a backup.
+  EXPECT_EQ(tmp.Read("c/two/REPORT.~TX") + tmp.Read("c/two/report.~tx"), "old");
+  EXPECT_NE(tmp.Read("settings/TANDRELL.INI").find("Path1=c:\\one\nPath2=c:\\two\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tandrell
