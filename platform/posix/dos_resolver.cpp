@@ -3,16 +3,22 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "platform/posix/dos_names.h"
 
 namespace tandrell {
 
 namespace {
 
 const std::vector<std::string> kNoParts;
+// Folders remembered at most; past it all are forgotten (a run works in a few dozen).
+constexpr size_t kMaxReached = 1024;
 
 char LowerLetter(char c) {
   if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -81,12 +87,40 @@ std::optional<DosLocation> DosResolver::Parse(std::string_view path) const {
   return loc;
 }
 
+bool DosResolver::Reopen(const std::string& root, const Reached& reached, OpenFolder& f) {
+  UniqueFd rootFd(open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!rootFd.valid()) return false;
+  struct open_how how {};
+  how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
+  const long fd = syscall(SYS_openat2, rootFd.get(), reached.hostPath.c_str(), &how, sizeof how);
+  if (fd < 0) {
+    if (errno == ENOSYS || errno == E2BIG) haveOpenat2_ = false;  // an older kernel: walk
+    return false;
+  }
+  f.fd.Reset(static_cast<int>(fd));
+  if (fstat(f.fd.get(), &f.st) != 0 || f.st.st_dev != reached.dev || f.st.st_ino != reached.ino)
+    return false;
+  f.dosPath = reached.dosPath;
+  return true;
+}
+
 std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::string> parts) {
   auto root = table_.roots.find(drive);
   if (root == table_.roots.end()) return std::nullopt;
   OpenFolder f;
+  std::string key;
+  if (!parts.empty()) {
+    key = std::string(1, drive);
+    for (const std::string& part : parts) key += "\\" + UpperAscii(part);
+    if (auto it = reached_.find(key); it != reached_.end()) {
+      if (haveOpenat2_ && Reopen(root->second, it->second, f)) return f;
+      reached_.erase(it);
+    }
+  }
   f.fd.Reset(open(root->second.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!f.fd.valid() || fstat(f.fd.get(), &f.st) != 0) return std::nullopt;
+  std::string hostPath;
   for (const std::string& part : parts) {
     std::shared_ptr<FolderNames> names = cache_.Get(f.fd.get(), f.st);
     if (!names) return std::nullopt;
@@ -98,8 +132,14 @@ std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::str
       return std::nullopt;
     }
     f.dosPath.push_back(e->dos);
+    if (!hostPath.empty()) hostPath += '/';
+    hostPath += e->host;
     f.fd = std::move(next);
     if (fstat(f.fd.get(), &f.st) != 0) return std::nullopt;
+  }
+  if (!key.empty() && haveOpenat2_) {
+    if (reached_.size() >= kMaxReached) reached_.clear();
+    reached_[key] = Reached{std::move(hostPath), f.dosPath, f.st.st_dev, f.st.st_ino};
   }
   return f;
 }
@@ -125,6 +165,14 @@ bool DosResolver::WritableByMode(const struct stat& st) const {
   if (std::find(groups_.begin(), groups_.end(), st.st_gid) != groups_.end())
     return (st.st_mode & S_IWGRP) != 0;
   return (st.st_mode & S_IWOTH) != 0;
+}
+
+bool DosResolver::ReadableByMode(const struct stat& st) const {
+  if (euid_ == 0) return true;
+  if (st.st_uid == euid_) return (st.st_mode & S_IRUSR) != 0;
+  if (std::find(groups_.begin(), groups_.end(), st.st_gid) != groups_.end())
+    return (st.st_mode & S_IRGRP) != 0;
+  return (st.st_mode & S_IROTH) != 0;
 }
 
 }  // namespace tandrell

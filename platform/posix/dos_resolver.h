@@ -44,6 +44,13 @@ struct Located {
 //
 // Resolution walks from the drive's root one folder at a time with O_NOFOLLOW: a symbolic link
 // below the root never leads anywhere. The root itself (the drive table's entry) may be a link.
+//
+// A folder once reached is remembered with its host path below the root, and reached again in
+// one openat2 call that refuses every symbolic link on the way (RESOLVE_NO_SYMLINKS); it counts
+// only when it still is the same folder (device and inode). So a run over many files of one
+// folder neither walks nor lists the folders above it again: a busy parent such as /tmp would
+// otherwise be listed anew for nearly every file. What is given up: a name in a parent folder
+// that gains a rival (another program makes "Work" beside "work") still leads where it led.
 class DosResolver {
  public:
   explicit DosResolver(DriveTable table);
@@ -74,10 +81,23 @@ class DosResolver {
   // Whether this process may write to the file of `st`, judged from its permission bits alone,
   // so that a file without write permission is read-only for every user, root included.
   bool WritableByMode(const struct stat& st) const;
+  // Likewise for reading; root may read every file.
+  bool ReadableByMode(const struct stat& st) const;
 
  private:
+  struct Reached {
+    std::string hostPath;              // host names from the root, joined by "/"
+    std::vector<std::string> dosPath;  // their DOS names
+    dev_t dev;
+    ino_t ino;
+  };
+  // Opens a remembered folder again; false when that is not possible or it is another folder.
+  bool Reopen(const std::string& root, const Reached& reached, OpenFolder& f);
+
   DriveTable table_;
   char current_ = 'c';
+  std::map<std::string, Reached> reached_;  // by drive letter and upper-cased DOS path
+  bool haveOpenat2_ = true;
   std::map<char, std::vector<std::string>> cwd_;
   NameCache cache_;
   uid_t euid_;

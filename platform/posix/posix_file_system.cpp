@@ -58,7 +58,8 @@ void SplitPattern(std::string_view pattern, std::string_view& folder, std::strin
 
 class PosixFileSystemImpl final : public PosixFileSystem {
  public:
-  explicit PosixFileSystemImpl(DriveTable table) : dos_(std::move(table)) {}
+  explicit PosixFileSystemImpl(DriveTable table)
+      : dos_(std::move(table)), pid_(std::to_string(getpid())) {}
 
   void SetIoHooks(IoHooks* hooks) override { hooks_ = hooks; }
 
@@ -121,11 +122,13 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   }
 
   bool GetStamp(std::string_view path, DosStamp& stamp) override {
+    // Asked for every file a run handles: judged from the permission bits, without an open.
     std::optional<Located> at = dos_.Locate(path);
-    if (!at) return false;
     struct stat st;
-    UniqueFd fd = OpenFile(*at, O_RDONLY, st);
-    if (!fd.valid()) return false;
+    if (!at || !at->entry || at->entry->type != DT_REG ||
+        fstatat(at->folder.fd.get(), at->entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || !dos_.ReadableByMode(st))
+      return false;
     stamp = StampOf(st.st_mtim);
     return true;
   }
@@ -257,7 +260,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   // Makes a new hidden temporary file in `dir`; its name goes to `name`.
   UniqueFd MakeTempFile(int dir, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-      name = ".tandrell-" + std::to_string(getpid()) + "-" + std::to_string(++tempCounter_) + ".tmp";
+      name = ".tandrell-" + pid_ + "-" + std::to_string(++tempCounter_) + ".tmp";
       UniqueFd fd(openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0600));
       if (fd.valid() || errno != EEXIST) return fd;
     }
@@ -266,6 +269,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
 
   DosResolver dos_;
   IoHooks* hooks_ = nullptr;
+  const std::string pid_;  // temporary names carry it, so that two copies of the program never meet
   unsigned long tempCounter_ = 0;
 };
 

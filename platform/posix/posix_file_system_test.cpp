@@ -180,6 +180,21 @@ TEST_F(PosixFileSystemTest, SymbolicLinksAreNeverFollowedOrWrittenThrough) {
   EXPECT_LT(fs_->CopyWithStamp("C:\\PIPE", "C:\\P.TXT"), 0);
 }
 
+TEST_F(PosixFileSystemTest, AFolderSwappedForALinkAfterUseIsNotFollowed) {
+  tmp_.Write("c/w/sub/a.txt", "mine");
+  tmp_.Write("outside/a.txt", "not mine");
+  ASSERT_TRUE(fs_->OpenReadWrite("C:\\W\\SUB\\A.TXT", nullptr));  // the folder is known now
+  ASSERT_EQ(rename((tmp_ / "c/w/sub").c_str(), (tmp_ / "c/w/old").c_str()), 0);
+  Symlink(tmp_ / "outside", "c/w/sub");
+  EXPECT_FALSE(fs_->OpenReadWrite("C:\\W\\SUB\\A.TXT", nullptr));
+  EXPECT_LT(fs_->CopyWithStamp("C:\\W\\OLD\\A.TXT", "C:\\W\\SUB\\A.TXT"), 0);
+  EXPECT_EQ(tmp_.Read("outside/a.txt"), "not mine");
+  // A folder made anew under the old name is found as the new one.
+  ASSERT_EQ(unlink((tmp_ / "c/w/sub").c_str()), 0);
+  tmp_.Write("c/w/sub/b.txt", "new");
+  EXPECT_EQ(Search("C:\\W\\SUB\\*.*", 0), std::vector<std::string>{"B.TXT/0"});
+}
+
 TEST_F(PosixFileSystemTest, DriveRootMayBeALink) {
   tmp_.Write("real/a.txt", "x");
   Symlink(tmp_ / "real", "elink");
