@@ -40,6 +40,30 @@ class ConfirmHandler : public WindowHandler {
   std::vector<std::pair<int, const std::string*>> texts_;
 };
 
+class TransferConfirmDialog : public ConfirmHandler {
+ public:
+  explicit TransferConfirmDialog(const TransferConfirmData& d)
+      : ConfirmHandler({152, 151, 153, 154}, {{161, &d.firstPath},
+                                              {162, &d.firstDate},
+                                              {163, &d.secondPath},
+                                              {164, &d.secondDate}}) {}
+};
+
+class ReverseTransferConfirmDialog : public ConfirmHandler {
+ public:
+  explicit ReverseTransferConfirmDialog(const TransferConfirmData& d)
+      : ConfirmHandler({152, 151, 153}, {{161, &d.firstPath},
+                                         {162, &d.firstDate},
+                                         {163, &d.secondPath},
+                                         {164, &d.secondDate}}) {}
+};
+
+class DeleteConfirmDialog : public ConfirmHandler {
+ public:
+  explicit DeleteConfirmDialog(const DeleteConfirmData& d)
+      : ConfirmHandler({152, 151, 155}, {{161, &d.path}, {162, &d.date}}) {}
+};
+
 void RunConfirm(Ui& ui, DialogState& ds, Window* mainWindow, std::string_view name,
                 ConfirmHandler& handler) {
   int result = kDialogFailed;
@@ -64,10 +88,7 @@ void AskTransfer(Ui& ui, DialogState& ds, Window* mainWindow, std::string_view f
                  std::string_view secondDate) {
   TransferConfirmData& d = ds.transferData;
   FillTransfer(d, firstPath, secondPath, firstDate, secondDate);
-  ConfirmHandler handler({152, 151, 153, 154}, {{161, &d.firstPath},
-                                                {162, &d.firstDate},
-                                                {163, &d.secondPath},
-                                                {164, &d.secondDate}});
+  TransferConfirmDialog handler(d);
   RunConfirm(ui, ds, mainWindow, "DIALOG_TRANSFERCONF", handler);
 }
 
@@ -76,10 +97,7 @@ void AskReverseTransfer(Ui& ui, DialogState& ds, Window* mainWindow, std::string
                         std::string_view dir2Date) {
   TransferConfirmData& d = ds.transferData;
   FillTransfer(d, dir1Path, dir2Path, dir1Date, dir2Date);
-  ConfirmHandler handler({152, 151, 153}, {{161, &d.firstPath},
-                                           {162, &d.firstDate},
-                                           {163, &d.secondPath},
-                                           {164, &d.secondDate}});
+  ReverseTransferConfirmDialog handler(d);
   RunConfirm(ui, ds, mainWindow, "DIALOG_REVERSETRANSFERCONF", handler);
 }
 
@@ -88,7 +106,7 @@ void AskDelete(Ui& ui, DialogState& ds, Window* mainWindow, std::string_view pat
   DeleteConfirmData& d = ds.deleteData;
   d.path = path;
   d.date = date;
-  ConfirmHandler handler({152, 151, 155}, {{161, &d.path}, {162, &d.date}});
+  DeleteConfirmDialog handler(d);
   RunConfirm(ui, ds, mainWindow, "DIALOG_DELETECONF", handler);
 }
 

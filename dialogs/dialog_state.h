@@ -38,8 +38,9 @@ struct DialogState {
   // The progress dialog opened last. After its own Cancel the window is dead (Alive() false)
   // but the pointer stays safe to use: setters do nothing on a dead window.
   std::shared_ptr<Window> CurrentStatusDialog;
-  StatusCancelHandler statusCancel;  // transfer and delete progress dialogs
-  WindowHandler backupHandler;       // the backup dialog has no handlers of its own
+  TransferStatusDialog transferStatus;
+  DeleteStatusDialog deleteStatus;
+  BackupStatusDialog backupStatus;
 };
 
 }  // namespace tandrell

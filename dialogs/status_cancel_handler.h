@@ -17,4 +17,9 @@ class StatusCancelHandler : public WindowHandler {
   RunFlags* flags_ = nullptr;
 };
 
+// The handlers of the three progress dialogs. The backup dialog has no handlers of its own.
+class TransferStatusDialog : public StatusCancelHandler {};
+class DeleteStatusDialog : public StatusCancelHandler {};
+class BackupStatusDialog : public WindowHandler {};
+
 }  // namespace tandrell

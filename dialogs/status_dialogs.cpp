@@ -8,8 +8,7 @@ namespace {
 
 // The templates' text controls start empty.
 void Open(Ui& ui, DialogState& ds, std::string_view name, WindowHandler& handler) {
-  // The backend keeps a reference to the handler, which is shared by the transfer and delete
-  // dialogs: no earlier dialog may stay alive when it is handed on.
+  // At most one progress dialog exists at a time.
   CloseStatusDialog(ds);
   ds.CurrentStatusDialog.reset();
   const DialogTemplate* tmpl = FindDialogTemplate(name);
@@ -20,17 +19,17 @@ void Open(Ui& ui, DialogState& ds, std::string_view name, WindowHandler& handler
 }  // namespace
 
 void OpenBackupStatus(Ui& ui, DialogState& ds) {
-  Open(ui, ds, "DIALOG_BACKUPSTATUS", ds.backupHandler);
+  Open(ui, ds, "DIALOG_BACKUPSTATUS", ds.backupStatus);
 }
 
 void OpenTransferStatus(Ui& ui, DialogState& ds, RunFlags& flags) {
-  ds.statusCancel.Bind(flags);
-  Open(ui, ds, "DIALOG_TRANSFERSTATUS", ds.statusCancel);
+  ds.transferStatus.Bind(flags);
+  Open(ui, ds, "DIALOG_TRANSFERSTATUS", ds.transferStatus);
 }
 
 void OpenDeleteStatus(Ui& ui, DialogState& ds, RunFlags& flags) {
-  ds.statusCancel.Bind(flags);
-  Open(ui, ds, "DIALOG_DELETESTATUS", ds.statusCancel);
+  ds.deleteStatus.Bind(flags);
+  Open(ui, ds, "DIALOG_DELETESTATUS", ds.deleteStatus);
 }
 
 void ShowTransferTexts(DialogState& ds, std::string_view sourcePath, std::string_view sourceDate,
