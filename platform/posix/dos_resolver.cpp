@@ -82,7 +82,12 @@ std::optional<DosLocation> DosResolver::Parse(std::string_view path) const {
       loc.parts.pop_back();
       continue;
     }
-    loc.parts.emplace_back(part);
+    // As in DOS, "NAME." is NAME without an extension: the backup name of MAIN.C is MAI~N.,
+    // and the file is MAI~N.
+    std::string_view name = part;
+    while (!name.empty() && name.back() == '.') name.remove_suffix(1);
+    if (name.empty()) return std::nullopt;
+    loc.parts.emplace_back(name);
   }
   return loc;
 }

@@ -64,8 +64,9 @@ class DosResolver {
   void SetCurrentParts(char drive, std::vector<std::string> parts);
 
   // Takes a path apart. A path without a drive means the current drive, one without a leading
-  // backslash (or slash) starts at that drive's current directory. nullopt for a malformed path
-  // (a bad drive letter, a zero byte, a name longer than a host name can be, ".." above the root).
+  // backslash (or slash) starts at that drive's current directory; dots at the end of a name
+  // are dropped ("MAI~N." is "MAI~N"). nullopt for a malformed path (a bad drive letter, a zero
+  // byte, a name longer than a host name can be or made of dots only, ".." above the root).
   std::optional<DosLocation> Parse(std::string_view path) const;
 
   // Opens the folder reached by `parts` from the drive's root. nullopt when the drive is not in

@@ -282,6 +282,18 @@ TEST_F(PosixFileSystemTest, RenameNeverReplaces) {
   EXPECT_EQ(SearchCode("C:\\A.TXT"), kFindNoMoreEntries);
 }
 
+TEST_F(PosixFileSystemTest, ANameEndingInADotHasNoExtension) {
+  // The backup names of MAIN.C and A.B end in a dot; DOS keeps such a name without it.
+  tmp_.Write("c/main.c", "m");
+  tmp_.Write("c/a.b", "a");
+  EXPECT_TRUE(fs_->Rename("C:\\MAIN.C", "C:\\MAI~N."));
+  EXPECT_TRUE(fs_->Rename("C:\\A.B", "C:\\~A."));
+  EXPECT_EQ(Search("C:\\*.*", 0), (std::vector<std::string>{"MAI~N/0", "~A/0"}));
+  EXPECT_TRUE(fs_->OpenReadWrite("C:\\MAI~N.", nullptr));
+  EXPECT_TRUE(tmp_.Exists("c/MAI~N"));
+  EXPECT_FALSE(fs_->OpenReadWrite("C:\\...", nullptr));
+}
+
 TEST_F(PosixFileSystemTest, EraseTakesWritableFilesOnly) {
   tmp_.Write("c/a.txt", "A");
   tmp_.Write("c/ro.txt", "R");
