@@ -90,6 +90,20 @@ TEST_F(CopyWithStampTest, ExistingTargetIsReplacedWholeAndKeepsItsMode) {
   EXPECT_EQ(tmp_.Read("d/e.txt"), "");
 }
 
+TEST_F(CopyWithStampTest, ReplacedTargetKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  tmp_.Write("c/a.txt", "new");
+  const std::string dst = tmp_.Write("d/a.txt", "old");
+  ASSERT_EQ(chown(dst.c_str(), 4321, 4322), 0);
+  ASSERT_EQ(chmod(dst.c_str(), 0600), 0);
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "D:\\A.TXT"), 3);
+  const struct stat st = Stat(dst);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(tmp_.Read("d/a.txt"), "new");
+}
+
 TEST_F(CopyWithStampTest, BigFileInManyPieces) {
   std::string data(3 * kCopyChunkBytes + 12345, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7919) >> 3);

@@ -288,12 +288,14 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   // takes the source's host name (a long name survives) and permission bits.
   std::vector<std::string> finalNames;
   mode_t mode = srcSt.st_mode & 0777;
+  std::pair<uid_t, gid_t> oldOwner{};
   const bool replace = dst->entry != nullptr;
   if (replace) {
     struct stat oldSt;
     if (!WritableFile(*dst, oldSt)) return -1;
     finalNames.push_back(dst->entry->host);
     mode = oldSt.st_mode & 07777;
+    oldOwner = {oldSt.st_uid, oldSt.st_gid};
   } else {
     if (!dst->names->FindHost(srcHost)) finalNames.push_back(srcHost);
     if (dst->name != srcHost && IsNewName(dst->name) && !dst->names->FindHost(dst->name))
@@ -306,7 +308,16 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   if (!out.valid()) return -1;
   const int64_t bytes = CopyFileBytes(in.get(), out.get(), static_cast<uint64_t>(srcSt.st_size), hooks_);
   const struct timespec times[2] = {{0, UTIME_OMIT}, srcSt.st_mtim};
-  bool ok = bytes >= 0 && fchmod(out.get(), mode) == 0 && futimens(out.get(), times) == 0;
+  bool ok = bytes >= 0;
+  // A replaced file stays its owner's: run by root, the copy would otherwise hand a user's file
+  // to root, and with mode 0600 the user could no longer read it. Where the owner cannot be
+  // given (an ordinary user replacing a file it may write), the group at least is kept when it
+  // can be. Before fchmod, which a change of owner would undo for set-id bits.
+  if (ok && replace && (oldOwner.first != geteuid() || oldOwner.second != getegid())) {
+    if (fchown(out.get(), oldOwner.first, oldOwner.second) != 0)
+      (void)!fchown(out.get(), static_cast<uid_t>(-1), oldOwner.second);
+  }
+  ok = ok && fchmod(out.get(), mode) == 0 && futimens(out.get(), times) == 0;
   ok = out.Close() && ok;
   if (ok && hooks_) {
     if (const int err = hooks_->BeforeCopyCommit(); err != 0) {

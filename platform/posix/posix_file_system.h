@@ -24,6 +24,8 @@ namespace tandrell {
 //   path as the caller wrote it. A copy to a missing target takes the source's host name,
 //   unless the target folder has an entry of that host name already (one shown under another
 //   name), in which case it takes the name the caller wrote.
+// - A replaced copy target keeps its owner and group where the process may give them (root
+//   always can), besides its permission bits. Extended attributes and ACLs are not carried.
 // - ChangeDirectory("") fails and changes nothing.
 class PosixFileSystem : public FileSystem {
  public:
