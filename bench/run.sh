@@ -115,9 +115,12 @@ ratio() { echo "scale=2; $1 / $2" | bc -l; }
 
 echo "building trees in $work ..."
 make_small_tree "$work/small/src"
+# Trees a user twyns were not written in the last instant: let the folders' stamps settle.
+sleep 3
 bench_case small "$work/small"
 if [ "$small_only" -eq 0 ]; then
   make_large_tree "$work/large/src"
+  sleep 3
   bench_case large "$work/large"
 fi
 
