@@ -260,6 +260,23 @@ TEST_F(DialogWidgetTest, FirstFocusIsTheFirstTabStopUnlessThatIsAPlainButton) {
   }
 }
 
+TEST_F(DialogWidgetTest, TabVisitsTheTabStopsInTemplateOrder) {
+  auto w = Make(SampleDialog());
+  auto focusedId = [&] {
+    for (const DialogControl& c : w->Controls())
+      if (c.widget == w->focusWidget()) return c.tmpl->id;
+    return 0;
+  };
+  Control(*w, 1)->setFocus();
+  std::vector<int> visited = {focusedId()};
+  for (int i = 0; i < 8; ++i) {
+    QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+    visited.push_back(focusedId());
+  }
+  // Lists and the radio buttons after the first of a group have no tab stop.
+  EXPECT_EQ(visited, (std::vector<int>{1, 2, 150, 147, 112, 134, 130, 140, 1}));
+}
+
 TEST_F(DialogWidgetTest, FrameCloseIsIgnoredOrTurnedIntoCancel) {
   auto w = Make(SampleDialog());
   EXPECT_FALSE(w->close());

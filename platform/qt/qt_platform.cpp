@@ -1,6 +1,10 @@
 #include "platform/qt/qt_platform.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <QApplication>
+#include <QEvent>
 
 #include "platform/qt/qt_instance_guard.h"
 #include "platform/qt/qt_ui.h"
@@ -16,21 +20,39 @@ int PrepareApplication(int& argc) {
   return argc;
 }
 
+// The desktop session ends the program (Qt's quit request): it ends at once, with exit code 0,
+// as under a shutdown of the windowing system. No window's close handling runs and nothing is
+// saved. Nothing is cut in half either: events are only dispatched between two file
+// operations. Left to Qt, the request would close the windows through their handlers and then
+// make every later event loop of the program return at once.
+class SessionEnd final : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+      std::fflush(nullptr);
+      std::_Exit(0);
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 // Members in the order of their making; destroyed in reverse, the application object last.
-// A shutdown of the desktop session needs no answer here: the session may end the program
-// at any time, and nothing is saved for it (Qt does nothing on commitDataRequest by itself).
+// The session's question whether it may end (commitDataRequest) gets Qt's own answer, yes,
+// and nothing is saved for it.
 struct QtPlatform::Parts {
   Parts(int& argc, char** argv)
       : prepared(PrepareApplication(argc)),
         app(argc, argv),
         guard(QtInstanceGuard::DefaultSocketPath()) {
     QGuiApplication::setDesktopFileName(QStringLiteral("tandrell"));
+    app.installEventFilter(&sessionEnd);
   }
 
   int prepared;
   QApplication app;
+  SessionEnd sessionEnd;
   QtUi ui;
   QtInstanceGuard guard;
 };
