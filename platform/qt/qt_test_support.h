@@ -12,6 +12,12 @@
 #include "platform/ui.h"
 #include "resources/dialog_template.h"
 
+// Fontconfig keeps a cache for the life of the process that the leak checker of sanitized
+// builds would report at exit; it is not ours to free.
+extern "C" [[gnu::used]] inline const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace tandrell::testing {
 
 // The one application object of the test program, made on first use and kept to the end.
