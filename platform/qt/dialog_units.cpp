@@ -9,8 +9,8 @@ DialogUnits::DialogUnits(const QFont& font) {
   QFontMetrics metrics(font);
   // The average width of the 52 Latin letters, rounded up from a half as the dialog manager
   // computes it; the height is the full line height of the font.
-  const int letters =
-      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const int letters = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   baseX_ = (letters / 26 + 1) / 2;
   baseY_ = metrics.height();
   if (baseX_ < 1) baseX_ = 1;

@@ -41,7 +41,9 @@ class AutoCheckBox final : public QCheckBox {
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
-QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+QString ToQt(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 bool IsPushButton(ControlKind kind) {
   return kind == ControlKind::PushButton || kind == ControlKind::DefPushButton;
@@ -115,8 +117,9 @@ QWidget* DialogWidget::MakeControl(std::size_t index) {
       // Paths and file names are shown as they are, never as markup.
       label->setTextFormat(Qt::PlainText);
       label->setText(ToQt(c.text));
-      label->setAlignment((c.kind == ControlKind::StaticCentered ? Qt::AlignHCenter : Qt::AlignLeft) |
-                          Qt::AlignTop);
+      label->setAlignment(
+          (c.kind == ControlKind::StaticCentered ? Qt::AlignHCenter : Qt::AlignLeft) |
+          Qt::AlignTop);
       widget = label;
       break;
     }

@@ -17,11 +17,15 @@ class TextLimitValidator;
 
 // One control of a dialog widget, in template order.
 struct DialogControl {
-  const ControlTemplate* tmpl = nullptr;  // into the widget's own copy of the template
-  QWidget* widget = nullptr;  // QPushButton, QLineEdit, QLabel, QListWidget, QComboBox,
-                              // QRadioButton, QCheckBox or QGroupBox, by tmpl->kind
-  int group = 0;              // keyboard group; radio buttons of one group are exclusive
-  TextLimitValidator* limit = nullptr;  // edit fields and combo boxes once a limit is set
+  // Into the widget's own copy of the template.
+  const ControlTemplate* tmpl = nullptr;
+  // QPushButton, QLineEdit, QLabel, QListWidget, QComboBox, QRadioButton, QCheckBox or
+  // QGroupBox, by tmpl->kind.
+  QWidget* widget = nullptr;
+  // Keyboard group; the radio buttons of one group are exclusive.
+  int group = 0;
+  // Edit fields and combo boxes once a typing limit is set.
+  TextLimitValidator* limit = nullptr;
 };
 
 // The Qt widget of a window built from a dialog template: real controls at the template's

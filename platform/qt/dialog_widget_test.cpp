@@ -45,9 +45,9 @@ TEST(DialogUnitsTest, ComeFromTheFontsAverageWidthAndHeight) {
   const DialogUnits units(font);
   const QFontMetrics metrics(font);
   EXPECT_EQ(units.baseY(), metrics.height());
-  const double average =
-      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
-      52.0;
+  const double average = metrics.horizontalAdvance(QStringLiteral(
+                             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                         52.0;
   EXPECT_NEAR(units.baseX(), average, 1.0);
 }
 
@@ -152,9 +152,9 @@ TEST_F(DialogWidgetTest, EnterPressesTheFocusedOrDefaultButtonAndEscapeCancels) 
     Qt::Key key;
     int expected;
   } cases[] = {
-      {147, Qt::Key_Return, 1},  {147, Qt::Key_Enter, 1}, {147, Qt::Key_Escape, 2},
-      {105, Qt::Key_Return, 1},  {105, Qt::Key_Escape, 2}, {112, Qt::Key_Return, 1},
-      {112, Qt::Key_Escape, 2},  {140, Qt::Key_Return, 1}, {134, Qt::Key_Escape, 2},
+      {147, Qt::Key_Return, 1},   {147, Qt::Key_Enter, 1},  {147, Qt::Key_Escape, 2},
+      {105, Qt::Key_Return, 1},   {105, Qt::Key_Escape, 2}, {112, Qt::Key_Return, 1},
+      {112, Qt::Key_Escape, 2},   {140, Qt::Key_Return, 1}, {134, Qt::Key_Escape, 2},
       {150, Qt::Key_Return, 150}, {2, Qt::Key_Return, 2},   {1, Qt::Key_Return, 1},
       {150, Qt::Key_Escape, 2},
   };
@@ -189,7 +189,8 @@ TEST_F(DialogWidgetTest, ButtonsAndCheckBoxesReportClicks) {
   EXPECT_TRUE(qobject_cast<QCheckBox*>(Control(*w, 140))->isChecked());
   QTest::mouseClick(Control(*w, 140), Qt::LeftButton);
   EXPECT_FALSE(qobject_cast<QCheckBox*>(Control(*w, 140))->isChecked());
-  EXPECT_EQ(events_, (Events{{150, Notify::Clicked}, {140, Notify::Clicked}, {140, Notify::Clicked}}));
+  EXPECT_EQ(events_,
+            (Events{{150, Notify::Clicked}, {140, Notify::Clicked}, {140, Notify::Clicked}}));
 }
 
 TEST_F(DialogWidgetTest, RadioButtonsAreExclusiveWithinTheirGroupOnly) {
@@ -207,7 +208,8 @@ TEST_F(DialogWidgetTest, RadioButtonsAreExclusiveWithinTheirGroupOnly) {
   // The other group is left alone.
   EXPECT_TRUE(radio(130)->isChecked());
   EXPECT_FALSE(radio(131)->isChecked());
-  EXPECT_EQ(events_, (Events{{134, Notify::Clicked}, {135, Notify::Clicked}, {135, Notify::Clicked}}));
+  EXPECT_EQ(events_,
+            (Events{{134, Notify::Clicked}, {135, Notify::Clicked}, {135, Notify::Clicked}}));
 }
 
 TEST_F(DialogWidgetTest, ArrowKeysChooseTheNextRadioButtonOfTheGroup) {
@@ -224,7 +226,8 @@ TEST_F(DialogWidgetTest, ArrowKeysChooseTheNextRadioButtonOfTheGroup) {
   QTest::keyClick(radio(134), Qt::Key_Up);
   EXPECT_TRUE(radio(135)->isChecked());
   EXPECT_FALSE(radio(130)->isChecked());
-  EXPECT_EQ(events_, (Events{{135, Notify::Clicked}, {134, Notify::Clicked}, {135, Notify::Clicked}}));
+  EXPECT_EQ(events_,
+            (Events{{135, Notify::Clicked}, {134, Notify::Clicked}, {135, Notify::Clicked}}));
 }
 
 TEST_F(DialogWidgetTest, FirstFocusIsTheFirstTabStopUnlessThatIsAPlainButton) {
@@ -234,20 +237,26 @@ TEST_F(DialogWidgetTest, FirstFocusIsTheFirstTabStopUnlessThatIsAPlainButton) {
     return 0;
   };
   auto button = [](int id, bool def) {
-    return MakeControl(id, def ? ControlKind::DefPushButton : ControlKind::PushButton, "B", 0,
-                       id, 30, 10, true);
+    return MakeControl(id, def ? ControlKind::DefPushButton : ControlKind::PushButton, "B", 0, id,
+                       30, 10, true);
   };
-  auto edit = [](int id, bool tab) { return MakeControl(id, ControlKind::Edit, "", 40, id, 30, 10, tab); };
+  auto edit = [](int id, bool tab) {
+    return MakeControl(id, ControlKind::Edit, "", 40, id, 30, 10, tab);
+  };
   struct Case {
     const char* what;
     std::vector<ControlTemplate> controls;
     int expected;
   } cases[] = {
       {"default button first", {button(1, true), edit(147, true)}, 1},
-      {"plain button before default", {button(110, false), button(111, true), edit(108, true)}, 111},
+      {"plain button before default",
+       {button(110, false), button(111, true), edit(108, true)},
+       111},
       {"edit field first", {edit(147, true), button(1, true)}, 147},
       {"plain button, no default", {button(151, false)}, 151},
-      {"no tab stop at all", {MakeControl(5, ControlKind::Static, "x", 0, 0, 9, 8), edit(7, false)}, 7},
+      {"no tab stop at all",
+       {MakeControl(5, ControlKind::Static, "x", 0, 0, 9, 8), edit(7, false)},
+       7},
   };
   for (Case& c : cases) {
     DialogTemplate tmpl;

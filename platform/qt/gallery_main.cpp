@@ -97,8 +97,7 @@ class SampleTexts final : public WindowHandler {
 QImage Framed(const QPixmap& client, const QString& caption, bool mainWindow) {
   const int bar = 28;
   const int border = 1;
-  QImage image(client.width() + 2 * border, client.height() + bar + border,
-               QImage::Format_ARGB32);
+  QImage image(client.width() + 2 * border, client.height() + bar + border, QImage::Format_ARGB32);
   image.fill(QColor(0x55, 0x5b, 0x66));
   QPainter painter(&image);
   painter.fillRect(border, border, client.width(), bar - border, QColor(0x3b, 0x4a, 0x63));
@@ -141,8 +140,8 @@ int Run(const QString& outDir) {
     DialogWidget* widget = qt->widget();
     widget->FocusFirstControl();
     QCoreApplication::processEvents();
-    const QImage image = Framed(widget->grab(), widget->windowTitle(),
-                                tmpl.kind == DialogKind::MainWindow);
+    const QImage image =
+        Framed(widget->grab(), widget->windowTitle(), tmpl.kind == DialogKind::MainWindow);
     const QString file = QDir(outDir).filePath(QString::fromStdString(tmpl.name) + ".png");
     window->End(0);
     if (!image.save(file, "PNG")) {

@@ -23,8 +23,8 @@ QMessageBox::Icon IconOf(MbIcon icon) {
 
 }  // namespace
 
-ProgramMessageBox::ProgramMessageBox(QWidget* parent, const QString& text,
-                                     const QString& caption, MbIcon icon, MbButtons buttons)
+ProgramMessageBox::ProgramMessageBox(QWidget* parent, const QString& text, const QString& caption,
+                                     MbIcon icon, MbButtons buttons)
     : QMessageBox(parent), buttons_(buttons) {
   setWindowTitle(caption);
   setTextFormat(Qt::PlainText);

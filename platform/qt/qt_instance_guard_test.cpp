@@ -42,8 +42,8 @@ class QtInstanceGuardTest : public testing::QtTest {
 TEST_F(QtInstanceGuardTest, LaterCopyRestoresTheFirstCopysMinimizedMainWindow) {
   QtUi ui;
   RecordingHandler handler;
-  auto main = ui.CreateMainWindow(SampleDialog(DialogKind::MainWindow), handler,
-                                  ShowState::Minimized);
+  auto main =
+      ui.CreateMainWindow(SampleDialog(DialogKind::MainWindow), handler, ShowState::Minimized);
   QWidget* widget = dynamic_cast<QtWindow&>(*main).widget();
   ASSERT_TRUE(widget->isMinimized());
 

@@ -25,8 +25,8 @@ void RunUntilTheSessionEnds() {
   char* argv[] = {name, nullptr};
   QtPlatform platform(argc, argv);
   ExitOnCommand handler;
-  auto main = platform.ui().CreateMainWindow(testing::SampleDialog(DialogKind::MainWindow),
-                                             handler, ShowState::Normal);
+  auto main = platform.ui().CreateMainWindow(testing::SampleDialog(DialogKind::MainWindow), handler,
+                                             ShowState::Normal);
   // What the session manager's "die" does, from inside the program's message loop.
   QTimer::singleShot(0, [] {
     QEvent quit(QEvent::Quit);

@@ -30,8 +30,7 @@ class QtUi final : public Ui {
   MbResult MessageBox(Window* owner, std::string_view text, std::string_view caption, MbIcon icon,
                       MbButtons buttons) override;
   int RunModal(const DialogTemplate& tmpl, Window* owner, WindowHandler& handler) override;
-  std::shared_ptr<Window> OpenModeless(const DialogTemplate& tmpl,
-                                       WindowHandler& handler) override;
+  std::shared_ptr<Window> OpenModeless(const DialogTemplate& tmpl, WindowHandler& handler) override;
   std::shared_ptr<Window> CreateMainWindow(const DialogTemplate& tmpl, WindowHandler& handler,
                                            ShowState show) override;
   void RunMessageLoop() override;
@@ -66,8 +65,8 @@ class QtUi final : public Ui {
   void FlushGraveyard();
 
   std::vector<std::shared_ptr<QtWindow>> open_;  // modeless and main windows not yet ended
-  std::vector<ModalRun> modalRuns_;               // innermost last
-  std::vector<BoxRun> boxRuns_;                   // innermost last
+  std::vector<ModalRun> modalRuns_;              // innermost last
+  std::vector<BoxRun> boxRuns_;                  // innermost last
   std::vector<QWidget*> graveyard_;
   QtWindow* main_ = nullptr;
   QEventLoop* messageLoop_ = nullptr;

@@ -133,8 +133,8 @@ TEST_F(QtUiTest, ModalEndedDuringSetUpIsNeverShown) {
 TEST_F(QtUiTest, ModalDialogBlocksItsOwnerUntilItEnds) {
   RecordingHandler mainHandler;
   mainHandler.onCommand = [](Window&, int, Notify) {};  // records only
-  auto main = ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), mainHandler,
-                                    ShowState::Normal);
+  auto main =
+      ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), mainHandler, ShowState::Normal);
   QWidget* mainWidget = WidgetOf(main.get());
   KeyToWindow(mainWidget, Qt::Key_Escape);
   ASSERT_EQ(mainHandler.commands, (Commands{{2, Notify::Clicked}}));
@@ -156,8 +156,8 @@ TEST_F(QtUiTest, ModalDialogBlocksItsOwnerUntilItEnds) {
 
 TEST_F(QtUiTest, NestedModalsAreTheActiveWindowInTurn) {
   RecordingHandler mainHandler;
-  auto main = ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), mainHandler,
-                                    ShowState::Normal);
+  auto main =
+      ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), mainHandler, ShowState::Normal);
   EXPECT_EQ(ui_->ActiveWindow(), main.get());
 
   RecordingHandler inner;
@@ -191,8 +191,8 @@ TEST_F(QtUiTest, NestedModalsAreTheActiveWindowInTurn) {
 
 TEST_F(QtUiTest, EndingTheOwnerEndsItsModalDialogAndMessageBoxes) {
   RecordingHandler mainHandler;
-  auto main = ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), mainHandler,
-                                    ShowState::Normal);
+  auto main =
+      ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), mainHandler, ShowState::Normal);
   RecordingHandler dialogHandler;
   MbResult answer = MbResult::Ok;
   dialogHandler.onCommand = [&](Window& w, int, Notify) {
@@ -219,7 +219,8 @@ TEST_F(QtUiTest, ModelessWindowReactsOnlyWhenMessagesAreDrained) {
   EXPECT_EQ(widget->windowModality(), Qt::NonModal);
 
   auto* button = static_cast<QPushButton*>(ControlOf(window.get(), 150));
-  QMetaObject::invokeMethod(button, [button] { button->click(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      button, [button] { button->click(); }, Qt::QueuedConnection);
   EXPECT_TRUE(handler.commands.empty());
   EXPECT_FALSE(ui_->DrainMessages());
   EXPECT_EQ(handler.commands, (Commands{{150, Notify::Clicked}}));
@@ -229,7 +230,9 @@ TEST_F(QtUiTest, ModelessWindowReactsOnlyWhenMessagesAreDrained) {
 TEST_F(QtUiTest, ModelessWindowEndedByItsOwnButtonIsDeadButValid) {
   RecordingHandler handler;
   int textsAtDestroying = 0;
-  handler.onDestroying = [&](Window& w) { textsAtDestroying = w.Alive() && w.Text(161) == "Label"; };
+  handler.onDestroying = [&](Window& w) {
+    textsAtDestroying = w.Alive() && w.Text(161) == "Label";
+  };
   std::shared_ptr<Window> window = ui_->OpenModeless(SampleDialog(DialogKind::Modeless), handler);
   handler.onCommand = [&](Window& w, int, Notify) {
     window.reset();  // the program lets go of it from inside its own handler
@@ -266,8 +269,8 @@ TEST_F(QtUiTest, OpenModelessWindowOutlivesTheProgramsReference) {
 TEST_F(QtUiTest, MainWindowIsAFixedTopLevelWindowOfClassTandrell) {
   RecordingHandler handler;
   handler.onSetUp = [](Window& w) { w.SetCaption("Tandrell 3.0"); };
-  auto main = ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), handler,
-                                    ShowState::Maximized);
+  auto main =
+      ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), handler, ShowState::Maximized);
   DialogWidget* widget = WidgetOf(main.get());
   EXPECT_EQ(widget->objectName(), "TANDRELL");
   EXPECT_EQ(widget->windowTitle(), "Tandrell 3.0");
@@ -284,16 +287,16 @@ TEST_F(QtUiTest, MainWindowIsAFixedTopLevelWindowOfClassTandrell) {
 
 TEST_F(QtUiTest, MainWindowCanStartMinimized) {
   RecordingHandler handler;
-  auto main = ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), handler,
-                                    ShowState::Minimized);
+  auto main =
+      ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), handler, ShowState::Minimized);
   EXPECT_TRUE(WidgetOf(main.get())->isMinimized());
   main->End(0);
 }
 
 TEST_F(QtUiTest, FrameCloseOfTheMainWindowIsCancelAndEndsTheLoop) {
   RecordingHandler handler;
-  auto main = ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), handler,
-                                    ShowState::Normal);
+  auto main =
+      ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), handler, ShowState::Normal);
   Soon([&] { WidgetOf(main.get())->close(); });
   ui_->RunMessageLoop();
   EXPECT_EQ(handler.commands, (Commands{{2, Notify::Clicked}}));
@@ -305,8 +308,8 @@ TEST_F(QtUiTest, FrameCloseOfTheMainWindowIsCancelAndEndsTheLoop) {
 
 TEST_F(QtUiTest, EndOfTheMainWindowStaysVisibleToDrainsUntilTheLoopTakesIt) {
   RecordingHandler handler;
-  auto main = ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), handler,
-                                    ShowState::Normal);
+  auto main =
+      ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), handler, ShowState::Normal);
   EXPECT_FALSE(ui_->DrainMessages());
   main->End(0);
   EXPECT_TRUE(ui_->DrainMessages());
@@ -323,7 +326,8 @@ TEST_F(QtUiTest, MainWindowEndedByItsOwnCommandDuringADrain) {
   handler.onCommand = [&](Window& w, int id, Notify what) {
     if (id == 111) {
       auto* done = static_cast<QPushButton*>(ControlOf(&w, 1));
-      QMetaObject::invokeMethod(done, [done] { done->click(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          done, [done] { done->click(); }, Qt::QueuedConnection);
       for (int i = 0; i < 100 && !sawEnd; ++i) sawEnd = ui_->DrainMessages();
       w.SetText(147, "after");  // the window is dead by now: ignored
     } else {
@@ -377,8 +381,8 @@ TEST_F(QtUiTest, MessageBoxShowsItsTextsAndIsAnsweredByKeys) {
 TEST_F(QtUiTest, MessageBoxBlocksItsOwnerButNotAProgressWindow) {
   RecordingHandler mainHandler;
   mainHandler.onCommand = [](Window&, int, Notify) {};
-  auto main = ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), mainHandler,
-                                    ShowState::Normal);
+  auto main =
+      ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), mainHandler, ShowState::Normal);
   RecordingHandler progressHandler;
   progressHandler.onCommand = [](Window&, int, Notify) {};
   auto progress = ui_->OpenModeless(SampleDialog(DialogKind::Modeless), progressHandler);

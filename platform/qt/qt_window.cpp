@@ -33,8 +33,8 @@ Qt::WindowFlags FlagsFor(WindowRole role) {
   switch (role) {
     case WindowRole::Main:
       // Caption, window menu (with Close), minimize box; a fixed-size dialog frame.
-      return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+      return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     case WindowRole::Modal:
     case WindowRole::Modeless:
       break;

@@ -89,15 +89,15 @@ TEST_F(QtWindowTest, SortedListsInsertCaseInsensitivelyInOrder) {
     const char* entry;
     int index;
   } adds[] = {
-      {"[work]", 0}, {"[..]", 0},   {"[-c-]", 0}, {"[Letters]", 2},
-      {"b.txt", 4},  {"A.TXT", 4},  {"[WORK]", 4}, {"[-a-]", 0},
+      {"[work]", 0}, {"[..]", 0},  {"[-c-]", 0},  {"[Letters]", 2},
+      {"b.txt", 4},  {"A.TXT", 4}, {"[WORK]", 4}, {"[-a-]", 0},
   };
   for (const Add& a : adds) EXPECT_EQ(w.ListAdd(105, a.entry), a.index) << a.entry;
   std::vector<std::string> items;
   for (int i = 0; i < w.ListCount(105); ++i) items.push_back(w.ListItem(105, i));
   // Equal entries keep the order they came in.
   EXPECT_EQ(items, (std::vector<std::string>{"[-a-]", "[-c-]", "[..]", "[Letters]", "[work]",
-                                              "[WORK]", "A.TXT", "b.txt"}));
+                                             "[WORK]", "A.TXT", "b.txt"}));
   // An unsorted list keeps the order of adding.
   EXPECT_EQ(w.ListAdd(106, "b"), 0);
   EXPECT_EQ(w.ListAdd(106, "a"), 1);
@@ -110,8 +110,8 @@ TEST(ListOrderTest, FoldsAsciiLettersOnly) {
     const char* b;
     bool less;
   } cases[] = {
-      {"abc", "ABD", true}, {"ABC", "abc", false}, {"abc", "ABC", false}, {"[", "a", true},
-      {"Z", "[", false},     {"ab", "abc", true},   {"\xC3\x89", "z", false},
+      {"abc", "ABD", true}, {"ABC", "abc", false}, {"abc", "ABC", false},    {"[", "a", true},
+      {"Z", "[", false},    {"ab", "abc", true},   {"\xC3\x89", "z", false},
   };
   for (const Case& c : cases) EXPECT_EQ(ListOrderLess(c.a, c.b), c.less) << c.a << " " << c.b;
 }

@@ -40,7 +40,8 @@ QIcon TandrellIcon() {
   QIcon icon(base);
   // Larger sizes for task bars and window switchers, enlarged pixel for pixel.
   for (int factor : {2, 4})
-    icon.addPixmap(base.scaled(base.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    icon.addPixmap(
+        base.scaled(base.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
   return icon;
 }
 
