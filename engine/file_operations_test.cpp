@@ -34,9 +34,10 @@ TEST_F(FileOperationsTest, BackUpFileRenamesAndReplacesAnOlderBackup) {
   BackUpFile(*sv, main.get(), "c:\\one\\REPORT.TXT");
   BackUpFile(*sv, main.get(), "c:\\one\\MAIN.C");
   BackUpFile(*sv, main.get(), "c:\\one\\OLD.~TX");
-  EXPECT_EQ(HostNames("c/one"), (std::vector<std::string>{"MAI~N.", "OLD.~TX", "REPORT.~TX"}));
+  // As in DOS, the trailing dot of "MAI~N." names no extension: the host file is "MAI~N".
+  EXPECT_EQ(HostNames("c/one"), (std::vector<std::string>{"MAI~N", "OLD.~TX", "REPORT.~TX"}));
   EXPECT_EQ(tmp.Read(D1("REPORT.~TX")), "new");
-  EXPECT_EQ(tmp.Read(D1("MAI~N.")), "main");
+  EXPECT_EQ(tmp.Read(D1("MAI~N")), "main");
   EXPECT_TRUE(Lines("message").empty());
 }
 

@@ -263,6 +263,8 @@ TEST(PosixProfileFiles, ExistsEraseTruncateAndHostPath) {
   EXPECT_TRUE(profile->Erase(kIni));
   EXPECT_FALSE(dir.Exists(kIni));
 
+  // Nothing may land beside the settings directory (the file may exist there already).
+  const bool besideBefore = dir.Exists("../x.ini");
   for (const char* bad : {"", ".", "..", "../x.ini", "a/b"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(profile->Exists(bad));
@@ -270,7 +272,7 @@ TEST(PosixProfileFiles, ExistsEraseTruncateAndHostPath) {
     EXPECT_FALSE(profile->Truncate(bad));
     EXPECT_FALSE(profile->HostPath(bad));
   }
-  EXPECT_FALSE(dir.Exists("../x.ini"));
+  EXPECT_EQ(dir.Exists("../x.ini"), besideBefore);
 }
 
 TEST(PosixProfileFiles, FileNamesMatchTheHostFileInAnyCase) {

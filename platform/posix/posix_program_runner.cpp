@@ -99,9 +99,9 @@ int LookUpProgram(const std::string& word, std::string& found) {
   while (start <= dirs.size()) {
     size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
-    std::string dir = dirs.substr(start, end - start);
-    if (dir.empty()) dir = ".";
-    std::string candidate = dir + "/" + word;
+    // An empty entry of PATH means the working directory.
+    std::string candidate =
+        end > start ? dirs.substr(start, end - start) + "/" + word : std::string("./") + word;
     int err = ExecutableError(candidate);
     if (err == 0) {
       found = candidate;
@@ -181,8 +181,14 @@ std::set<pid_t> ProcessesRunning(dev_t device, ino_t inode) {
     // users and for ended ones that are not reaped yet.
     struct stat st;
     std::string exe = std::string("/proc/") + entry->d_name + "/exe";
-    if (stat(exe.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode)
-      pids.insert(static_cast<pid_t>(pid));
+    if (stat(exe.c_str(), &st) != 0 || st.st_dev != device || st.st_ino != inode) continue;
+    // A process whose executable was deleted runs another file, even when the number of that
+    // file has since been given to a new one.
+    char target[4096];
+    ssize_t n = readlink(exe.c_str(), target, sizeof target - 1);
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (n > 0 && std::string_view(target, static_cast<size_t>(n)).ends_with(kDeleted)) continue;
+    pids.insert(static_cast<pid_t>(pid));
   }
   closedir(proc);
   return pids;
