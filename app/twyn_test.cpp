@@ -2,6 +2,7 @@
 // to end through the harness.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -271,6 +272,85 @@ TEST_F(ProgramTest, EditorThatEndsLeavesTheWindowAsItWas) {
   unsetenv("TANDRELL_EDITOR");
   ASSERT_EQ(r.exitCode, 0) << r.transcript;
   EXPECT_TRUE(r.LinesStartingWith("message").empty()) << r.transcript;
+}
+
+}  // namespace
+}  // namespace tandrell
+
+namespace tandrell {
+namespace {
+
+// Files a..e in c:\one, copied to c:\two without asking: the transfer progress dialog is open
+// and the queue is drained after every file, so the main window's buttons work meanwhile.
+class BusyTwynTest : public ProgramTest {
+ protected:
+  BusyTwynTest() {
+    for (const char* f : {"a", "b", "c", "d", "e"}) tmp_.Write(std::string("c/one/") + f + ".txt", f);
+    tmp_.MakeDir("c/two");
+    WriteIni(Ini(With(kQuietAdd, {{"Path1", "c:\\one"}, {"Path2", "c:\\two"}})));
+  }
+  int Copied() const {
+    int n = 0;
+    for (const char* f : {"a", "b", "c", "d", "e"})
+      n += tmp_.Exists(std::string("c/two/") + f + ".txt") ||
+           tmp_.Exists(std::string("c/two/") + static_cast<char>(f[0] - 'a' + 'A') + ".TXT");
+    return n;
+  }
+};
+
+TEST_F(BusyTwynTest, TwynPressedDuringARunStartsNothing) {
+  HarnessResult r = Run("click 111\nclick DIALOG_TANDRELSEP 111\nclick DIALOG_TANDRELSEP 110\n"
+                        "key enter\nclick 1\n");
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_EQ(r.LinesStartingWith("window DIALOG_TRANSFERSTATUS").size(), 1u) << r.transcript;
+  EXPECT_EQ(r.LinesStartingWith("window DIALOG_DONE").size(), 1u) << r.transcript;
+  EXPECT_TRUE(r.LinesStartingWith("window DIALOG_OPTIONS").empty()) << r.transcript;
+  EXPECT_EQ(Copied(), 5);
+}
+
+TEST_F(BusyTwynTest, DoneDuringARunClosesTheWindowWhenTheRunEnds) {
+  HarnessResult r = Run("click 111\nclick DIALOG_TANDRELSEP 1\nkey enter\n");
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_EQ(Copied(), 5);
+  // The run finished with its "Done" dialog before the window went.
+  std::vector<std::string> lines = r.Lines();
+  auto done = std::find(lines.begin(), lines.end(), "closed DIALOG_DONE 1");
+  auto closed = std::find(lines.begin(), lines.end(), "closed DIALOG_TANDRELSEP 1");
+  ASSERT_NE(done, lines.end()) << r.transcript;
+  EXPECT_LT(done, closed) << r.transcript;
+  EXPECT_NE(IniText().find("Path1=c:\\one\nPath2=c:\\two\n"), std::string::npos);
+}
+
+// --- hostile settings ---
+
+TEST_F(ProgramTest, HostileSettingsNeverCrashTheProgram) {
+  std::string garbage = "\x01\x02[[[]\n=\n[TANDRELL\nKey=";
+  garbage += std::string(1 << 20, 'k');
+  garbage += "\n";
+  garbage.push_back('\0');
+  garbage += "\xff\xfe\n";
+  WriteIni(Ini({{"SelectSeparate", "0"}, {"UseBatchFile", "1"},
+                {"Path1", std::string(200, 'x')}},
+               garbage + "[Batch1]\nDirPair1=c:\\nospace\nDirPair2=q:\\a q:\\b\nDirPair3=" +
+                   std::string(300, 'y') + " c:\\\n"));
+  // A pair without a blank and one cut before its blank name no second directory: they are
+  // left out with a notice. A drive that is not in the table is a directory that does not exist.
+  HarnessResult r = Run("answer ok\nanswer no\nanswer ok\nanswer ok\nclick 1\n");
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  const std::string ignored = Message(
+      "none", "information", "ok", "Directory Path Invalid",
+      "This Directory Pair Will Be Ignored In All Operations - Fix In Your TANDRELL.INI File.");
+  EXPECT_EQ(r.LinesStartingWith("message"),
+            (std::vector<std::string>{
+                ignored,
+                Message("none", "question", "yesnocancel", "Directory Path Invalid",
+                        "The Directory Path q:\\\\a Does Not Exist.  Do You Wish To Create This "
+                        "Directory?"),
+                ignored, ignored}));
+  EXPECT_TRUE(r.LinesStartingWith("list DIALOG_TANDRELBAT 105").empty()) << r.transcript;
+  EXPECT_TRUE(r.errors.empty()) << r.errors;
+  EXPECT_NE(IniText().find(std::string(1 << 20, 'k')), std::string::npos);
+  EXPECT_NE(IniText().find("DirPair3=" + std::string(300, 'y')), std::string::npos);
 }
 
 }  // namespace
