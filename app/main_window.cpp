@@ -95,10 +95,10 @@ void MainWindow::SetUpDirectoryLists(Window& w) {
     return;
   }
   // Dir 1 layout: Dir 2 is Dir 1's path on Dir 2's drive.
-  std::string dir2 = sh.Dir1Path;
-  if (!dir2.empty()) dir2[0] = sh.Dir2Path.empty() ? '\0' : sh.Dir2Path[0];
-  if (!dir2.empty() && dir2[0] == '\0') dir2.clear();
-  sh.Dir2Path = Cut(dir2, kMaxPath);
+  // (An empty Dir 2 has no first character: the path becomes empty and nothing is changed.)
+  std::string dir2 = sh.Dir2Path.empty() ? std::string() : sh.Dir1Path;
+  if (!dir2.empty()) dir2[0] = sh.Dir2Path[0];
+  sh.Dir2Path = dir2;
   if (!MakePathCurrent(fs, sh.Dir2Path)) MakePathCurrent(fs, "C:\\");
   DlgDirList(fs, w, kIdDir2List, kIdDir2Field, kListDrivesOnly);
   std::string field = w.Text(kIdDir2Field);
