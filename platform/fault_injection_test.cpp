@@ -98,7 +98,7 @@ TEST_F(FaultyFileSystemTest, RenamesAndErasesFailWhereAsked) {
   EXPECT_FALSE(fs.Erase("C:\\A.~TX"));
   fs.FailErases(std::nullopt);
   EXPECT_TRUE(fs.Erase("C:\\D.TXT"));
-  EXPECT_EQ(HostNames(tmp_ / "c"), (std::vector<std::string>{"A.~TX", "C.~TX"}));
+  EXPECT_EQ(HostNames(tmp_ / "c"), (std::vector<std::string>{"a.~tx", "c.~tx"}));
 }
 
 TEST_F(FaultyFileSystemTest, ChosenFreeSpacePerDrive) {

@@ -21,6 +21,21 @@ namespace tandrell {
 
 namespace {
 
+bool LowerCaseOnly(std::string_view name) {
+  bool letter = false;
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') return false;
+    letter = letter || (c >= 'a' && c <= 'z');
+  }
+  return letter;
+}
+
+std::string LowerAscii(std::string name) {
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
 // Never follow a link, never hang on a pipe, never take a terminal.
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
@@ -174,10 +189,16 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     std::optional<Located> dst = dos_.Locate(to);
     if (!dst || dst->entry || dst->names->FindHost(dst->name) || !IsNewName(dst->name))
       return false;
-    if (!RenameNoReplace(src->folder.fd.get(), host, dst->folder.fd.get(), dst->name))
-      return false;
+    // A file named in lower case on the host keeps that style under its new name (a backup of
+    // report.txt is report.~tx, not REPORT.~TX); the DOS name stays the same.
+    std::string name = dst->name;
+    if (LowerCaseOnly(host)) {
+      std::string lower = LowerAscii(name);
+      if (lower != name && !dst->names->FindHost(lower) && IsNewName(lower)) name = lower;
+    }
+    if (!RenameNoReplace(src->folder.fd.get(), host, dst->folder.fd.get(), name)) return false;
     dos_.cache().Removed(src->folder.fd.get(), host);
-    dos_.cache().Added(dst->folder.fd.get(), dst->name, DT_REG);
+    dos_.cache().Added(dst->folder.fd.get(), name, DT_REG);
     return true;
   }
 

@@ -277,7 +277,7 @@ TEST_F(PosixFileSystemTest, RenameNeverReplaces) {
   EXPECT_EQ(tmp_.Read("c/a.txt"), "A");
   EXPECT_EQ(tmp_.Read("c/b.txt"), "B");
   EXPECT_TRUE(fs_->Rename("C:\\A.TXT", "C:\\SUB\\A.~TX"));
-  EXPECT_EQ(tmp_.Read("c/sub/A.~TX"), "A");
+  EXPECT_EQ(tmp_.Read("c/sub/a.~tx"), "A");  // the host name keeps its lower case
   EXPECT_EQ(Search("C:\\SUB\\*.*", 0), std::vector<std::string>{"A.~TX/0"});
   EXPECT_EQ(SearchCode("C:\\A.TXT"), kFindNoMoreEntries);
 }
@@ -290,7 +290,7 @@ TEST_F(PosixFileSystemTest, ANameEndingInADotHasNoExtension) {
   EXPECT_TRUE(fs_->Rename("C:\\A.B", "C:\\~A."));
   EXPECT_EQ(Search("C:\\*.*", 0), (std::vector<std::string>{"MAI~N/0", "~A/0"}));
   EXPECT_TRUE(fs_->OpenReadWrite("C:\\MAI~N.", nullptr));
-  EXPECT_TRUE(tmp_.Exists("c/MAI~N"));
+  EXPECT_TRUE(tmp_.Exists("c/mai~n"));
   EXPECT_FALSE(fs_->OpenReadWrite("C:\\...", nullptr));
 }
 
@@ -394,6 +394,27 @@ TEST_F(PosixFileSystemTest, OwnChangesAreSeenAtOnce) {
             (std::vector<std::string>{"./16", "../16", "A.~TX/0", "B.TXT/0", "C.TXT/0", "SUB/16"}));
   ASSERT_TRUE(fs_->Erase("C:\\W\\B.TXT"));
   EXPECT_EQ(Search("C:\\W\\*.*", 0), (std::vector<std::string>{"A.~TX/0", "C.TXT/0"}));
+}
+
+}  // namespace
+}  // namespace tandrell
+
+namespace tandrell {
+namespace {
+
+TEST(PosixFileSystemRename, KeepsTheHostNamesLetterCase) {
+  testing::TempDir tmp;
+  tmp.Write("c/report.txt", "lower");
+  tmp.Write("c/Mixed.txt", "mixed");
+  DriveTable table;
+  ASSERT_TRUE(AddDriveMapping(table, "c=" + (tmp / "c")));
+  auto fs = MakePosixFileSystem(table);
+  EXPECT_TRUE(fs->Rename("C:\\REPORT.TXT", "C:\\REPORT.~TX"));
+  EXPECT_EQ(tmp.Read("c/report.~tx"), "lower");
+  EXPECT_TRUE(fs->Rename("C:\\MIXED.TXT", "C:\\MIXED.~TX"));
+  EXPECT_EQ(tmp.Read("c/MIXED.~TX"), "mixed");
+  DosStamp stamp;
+  EXPECT_TRUE(fs->OpenReadWrite("c:\\report.~TX", &stamp));
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST(QtProgram, TwynWithTheKeyboardOnly) {
   EXPECT_EQ(tmp.Read("c/two/report.txt"), "newer text");
   EXPECT_EQ(tmp.MTime("c/two/report.txt"), tmp.MTime("c/one/report.txt"));
   // The older copy was kept as a backup.
-  EXPECT_EQ(tmp.Read("c/two/REPORT.~TX") + tmp.Read("c/two/report.~tx"), "old");
+  EXPECT_EQ(tmp.Read("c/two/report.~tx"), "old");
   EXPECT_NE(tmp.Read("settings/TANDRELL.INI").find("Path1=c:\\one\nPath2=c:\\two\n"),
             std::string::npos);
 }
