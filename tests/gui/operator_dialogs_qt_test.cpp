@@ -23,12 +23,14 @@ extern "C" [[gnu::used]] const char* __lsan_default_suppressions() {
 namespace tandrell {
 namespace {
 
+// The one application object of the test program. It is never destroyed: tearing Qt down
+// among the other objects that die at exit crashes in its input-device registry.
 QApplication& App() {
   static int argc = 1;
   static char name[] = "tandrell-test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 QPushButton* ButtonWithText(QWidget* window, const QString& text) {
