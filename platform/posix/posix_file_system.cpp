@@ -57,17 +57,17 @@ bool IsNewName(std::string_view name) {
 }
 
 // Splits a search pattern into the folder part (with its trailing separator) and the last name.
-void SplitPattern(std::string_view pattern, std::string_view& folder, std::string_view& spec) {
+void SplitPattern(std::string_view pattern, std::string_view& folder, std::string_view& namePattern) {
   const size_t cut = pattern.find_last_of("\\/");
   if (cut != std::string_view::npos) {
     folder = pattern.substr(0, cut + 1);
-    spec = pattern.substr(cut + 1);
+    namePattern = pattern.substr(cut + 1);
   } else if (pattern.size() >= 2 && pattern[1] == ':') {
     folder = pattern.substr(0, 2);
-    spec = pattern.substr(2);
+    namePattern = pattern.substr(2);
   } else {
     folder = {};
-    spec = pattern;
+    namePattern = pattern;
   }
 }
 
@@ -81,8 +81,8 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   int FindFirst(std::string_view pattern, uint8_t mask, DirSearch& search,
                 DirEntry& entry) override {
     search = DirSearch{};
-    std::string_view folderPath, spec;
-    SplitPattern(pattern, folderPath, spec);
+    std::string_view folderPath, namePattern;
+    SplitPattern(pattern, folderPath, namePattern);
     std::optional<DosLocation> loc = dos_.Parse(folderPath);
     if (!loc) return kFindPathNotFound;
     std::optional<OpenFolder> folder = dos_.Open(loc->drive, loc->parts);
@@ -92,7 +92,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
 
     if (!folder->dosPath.empty() && (mask & kAttrDirectory)) {
       for (const char* dot : {".", ".."})
-        if (MatchesDosPattern(spec, dot))
+        if (MatchesDosPattern(namePattern, dot))
           search.entries.push_back(DirEntry{dot, kAttrDirectory, StampOf(folder->st.st_mtim), 0});
     }
     const size_t firstNamed = search.entries.size();
@@ -102,7 +102,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
       const bool hidden = e.host.front() == '.';
       if (hidden && !(mask & kAttrHidden)) continue;
       if (e.type == DT_DIR && !(mask & kAttrDirectory)) continue;
-      if (!MatchesDosPattern(spec, e.dos)) continue;
+      if (!MatchesDosPattern(namePattern, e.dos)) continue;
       struct stat st;
       if (fstatat(folder->fd.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       DirEntry d;
