@@ -12,6 +12,8 @@ namespace tandrell {
 namespace {
 
 constexpr int kIdIncludeButton = 144;
+// What the main window ends with when it goes for a rebuild (Done and Cancel end it with 1).
+constexpr int kRebuildResult = 0;
 constexpr int kIdSaveAsDefault = 143;
 constexpr int kIdInclude = 145;
 constexpr int kIdExclude = 146;
@@ -138,7 +140,7 @@ void ShowOptionsDialog(Services& sv, ProgramState& ps, Window& mainWindow) {
     } else {
       // The layout depends on the mode: the restart loop builds the window anew. The close-time
       // save sees SaveAsDefault at 1 and writes nothing.
-      mainWindow.End(kDialogFailed);
+      mainWindow.End(kRebuildResult);
     }
     return;
   }
