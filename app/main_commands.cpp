@@ -106,8 +106,8 @@ void ShowIncludeDialog(Services& sv, SharedState& st, Window& owner) {
 void ShowOptionsDialog(Services& sv, ProgramState& ps, Window& mainWindow) {
   SharedState& st = ps.shared;
   Settings& s = st.settings;
-  const int16_t before[5] = {s.SelectSeparate, s.UseDir1, s.UseDir1And, s.UseSubOnly,
-                             s.UseBatchFile};
+  int16_t before[kSelectionModeCount];
+  for (size_t i = 0; i < kSelectionModeCount; ++i) before[i] = s.*kMirroredFlags[i].setting;
   OptionsDialog dialog(sv, st);
   int result = sv.ui.RunModal(*FindDialogTemplate("DIALOG_OPTIONS"), &mainWindow, dialog);
   if (result != 1) {
@@ -115,23 +115,12 @@ void ShowOptionsDialog(Services& sv, ProgramState& ps, Window& mainWindow) {
     return;
   }
   OptionsState& o = st.options;
-  s.SelectSeparate = o.SelectSeparate;
-  s.UseDir1 = o.UseDir1;
-  s.UseDir1And = o.UseDir1And;
-  s.UseSubOnly = o.UseSubOnly;
-  s.UseBatchFile = o.UseBatchFile;
-  s.TwynOnly = o.TwynOnly;
-  s.Add1To2 = o.Add1To2;
-  s.AddBothWays = o.AddBothWays;
-  s.CleanUp = o.CleanUp;
-  s.ConfirmEveryFile = o.ConfirmEveryFile;
-  s.CreateBackup = o.CreateBackup;
-  s.CreateNewDir = o.CreateNewDir;
+  for (const MirroredFlag& f : kMirroredFlags) s.*f.setting = o.*f.option;
   TakeIncludeState(st);
 
-  const bool modesSame = before[0] == s.SelectSeparate && before[1] == s.UseDir1 &&
-                         before[2] == s.UseDir1And && before[3] == s.UseSubOnly &&
-                         before[4] == s.UseBatchFile;
+  bool modesSame = true;
+  for (size_t i = 0; i < kSelectionModeCount; ++i)
+    modesSame = modesSame && before[i] == s.*kMirroredFlags[i].setting;
   if (o.SaveAsDefault == 1) {
     SaveSettings(sv, st);
     if (modesSame) {
@@ -145,12 +134,11 @@ void ShowOptionsDialog(Services& sv, ProgramState& ps, Window& mainWindow) {
     return;
   }
   if (!modesSame) {
-    s.SelectSeparate = o.SelectSeparate = before[0];
-    s.UseDir1 = o.UseDir1 = before[1];
-    s.UseDir1And = o.UseDir1And = before[2];
-    s.UseSubOnly = o.UseSubOnly = before[3];
-    s.UseBatchFile = o.UseBatchFile = before[4];
-    OptionsBox(sv.ui, mainWindow, "Changes To Directory Selection Modes Must Be Saved As Default Settings");
+    // The layout depends on the mode: a new mode takes effect only when saved.
+    for (size_t i = 0; i < kSelectionModeCount; ++i)
+      s.*kMirroredFlags[i].setting = o.*kMirroredFlags[i].option = before[i];
+    OptionsBox(sv.ui, mainWindow,
+               "Changes To Directory Selection Modes Must Be Saved As Default Settings");
   } else {
     OptionsBox(sv.ui, mainWindow, "Option Settings Will Be Used For This Session Only");
   }

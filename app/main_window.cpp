@@ -7,6 +7,7 @@
 #include "app/program_state.h"
 #include "engine/selection_modes.h"
 #include "platform/dir_list.h"
+#include "support/ascii_text.h"
 #include "settings/directory_checks.h"
 #include "settings/settings_file.h"
 
@@ -16,16 +17,6 @@ namespace {
 constexpr const char* kIniFile = "TANDRELL.INI";
 constexpr const char* kMainSection = "TANDRELL";
 constexpr const char* kWriteError = "Error in writing to TANDRELL.INI - ReSelect Options";
-
-std::string Cut(std::string text, size_t most) {
-  if (text.size() > most) text.resize(most);
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -147,7 +138,7 @@ void MainWindow::ListBatchPairs(Window& w) {
     std::string pair = sv_.profile.GetString(m.CurrentBatch, "DirPair" + std::to_string(i), "",
                                              161, kIniFile);
     if (pair.empty()) break;
-    pair = Lower(pair);
+    pair = LowerAscii(pair);
     flags.PairUsable = 1;
     CheckBatchPair(sv_, st_.shared, pair);
     if (flags.PairUsable == 1) {
@@ -177,7 +168,7 @@ void MainWindow::EnterListEntry(Window& w, int listId, int fieldId) {
 
   if (layout_ == MainLayout::Dir1 && listId == kIdDir2List) {
     // The drive list: Dir 2 is Dir 1 on the chosen drive; nothing is tested.
-    WorkingPath = Cut(w.Text(kIdDir1Field), kMaxPath);
+    WorkingPath = CutText(w.Text(kIdDir1Field), kMaxPath);
     if (entry.size() >= 3 && !WorkingPath.empty()) {
       WorkingPath[0] = entry[2];
       m.Dir2Drive = entry[2];
@@ -186,20 +177,20 @@ void MainWindow::EnterListEntry(Window& w, int listId, int fieldId) {
     return;
   }
 
-  WorkingPath = Cut(w.Text(fieldId), kMaxPath);
+  WorkingPath = CutText(w.Text(fieldId), kMaxPath);
   if (entry.size() >= 2 && entry[1] == '-') {
     WorkingPath = std::string(1, entry.size() >= 3 ? entry[2] : entry[1]) + ":";
   } else if (!entry.empty() && entry[0] == '[') {
     std::string name = entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : std::string();
     if (WorkingPath.size() > 3) WorkingPath += '\\';
-    WorkingPath = Cut(WorkingPath + name, kMaxPath);
+    WorkingPath = CutText(WorkingPath + name, kMaxPath);
   }
   MakePathCurrent(sv_.fs, WorkingPath);  // a failure is not reported
   WorkingPath = sv_.fs.CurrentDirectory();
   DlgDirList(sv_.fs, w, listId, fieldId, kListDirsAndDrives);
   if (layout_ == MainLayout::Dir1 && listId == kIdDir1List) {
     if (!WorkingPath.empty()) WorkingPath[0] = m.Dir2Drive;
-    w.SetText(kIdDir2Field, Lower(WorkingPath));
+    w.SetText(kIdDir2Field, LowerAscii(WorkingPath));
   }
 }
 
@@ -211,8 +202,8 @@ void MainWindow::SavePathsAtClose(Window& w) {
     if (!sv_.profile.WriteString(kMainSection, "LastBatch", st_.main.CurrentBatch, kIniFile))
       ErrorBox(sv_.ui, kWriteError);
   } else {
-    sh.Dir1Path = Cut(w.Text(kIdDir1Field), kMaxPath);
-    sh.Dir2Path = Cut(w.Text(kIdDir2Field), kMaxPath);
+    sh.Dir1Path = CutText(w.Text(kIdDir1Field), kMaxPath);
+    sh.Dir2Path = CutText(w.Text(kIdDir2Field), kMaxPath);
     if (sh.Dir1Path.empty()) ErrorBox(sv_.ui, "Directory Path 1 is invalid and will not be saved");
     if (sh.Dir2Path.empty()) ErrorBox(sv_.ui, "Directory Path 2 is invalid and will not be saved");
     if (!sh.Dir1Path.empty() && !sh.Dir2Path.empty()) {

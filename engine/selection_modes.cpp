@@ -3,6 +3,7 @@
 #include "engine/engine_state.h"
 #include "engine/update_run.h"
 #include "resources/dialog_templates.h"
+#include "support/ascii_text.h"
 
 namespace tandrell {
 namespace {
@@ -11,16 +12,11 @@ constexpr int kIdPairList = 105;
 constexpr int kIdDir1Field = 108;
 constexpr int kIdDir2Field = 109;
 
-std::string Cut(std::string text) {
-  if (text.size() > kMaxPath) text.resize(kMaxPath);
-  return text;
-}
-
 // Reads the two path fields into the current pair and reports empty ones. True when both hold
 // a path.
 bool ReadPathFields(Services& sv, SharedState& st, Window& mainWindow) {
-  st.Dir1Path = Cut(mainWindow.Text(kIdDir1Field));
-  st.Dir2Path = Cut(mainWindow.Text(kIdDir2Field));
+  st.Dir1Path = CutText(mainWindow.Text(kIdDir1Field), kMaxPath);
+  st.Dir2Path = CutText(mainWindow.Text(kIdDir2Field), kMaxPath);
   if (st.Dir1Path.empty())
     sv.ui.MessageBox(nullptr, "Directory Path 1 is invalid - please respecify", "Error",
                      MbIcon::Exclamation, MbButtons::Ok);
@@ -28,12 +24,6 @@ bool ReadPathFields(Services& sv, SharedState& st, Window& mainWindow) {
     sv.ui.MessageBox(nullptr, "Directory Path 2 is invalid - please respecify", "Error",
                      MbIcon::Exclamation, MbButtons::Ok);
   return !st.Dir1Path.empty() && !st.Dir2Path.empty();
-}
-
-std::string LowerAsciiLetters(std::string name) {
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return name;
 }
 
 void RunSubdirectoryModes(Services& sv, SharedState& st, EngineState& es, Window& mainWindow) {
@@ -47,7 +37,7 @@ void RunSubdirectoryModes(Services& sv, SharedState& st, EngineState& es, Window
   st.flags.StopSequence = 0;
   for (int i = st.settings.UseDir1And == 1 ? 0 : 1;
        i < table.SubdirCount && st.flags.StopSequence == 0; ++i) {
-    st.Dir1Path = Cut(table.entries[i]);
+    st.Dir1Path = CutText(table.entries[i], kMaxPath);
     st.Dir2Path = st.Dir1Path;
     st.Dir2Path[0] = drive2;
     UpdateRun(sv, st, es, &mainWindow);
@@ -63,10 +53,10 @@ void RunBatch(Services& sv, SharedState& st, EngineState& es, int pairCount, Win
     size_t blank = line.find(' ');
     if (blank == std::string::npos) {
       st.Dir1Path.clear();
-      st.Dir2Path = Cut(line);
+      st.Dir2Path = CutText(line, kMaxPath);
     } else {
-      st.Dir1Path = Cut(line.substr(0, blank));
-      st.Dir2Path = Cut(line.substr(blank + 1));
+      st.Dir1Path = CutText(line.substr(0, blank), kMaxPath);
+      st.Dir2Path = CutText(line.substr(blank + 1), kMaxPath);
     }
     UpdateRun(sv, st, es, &mainWindow);
   }
@@ -85,7 +75,7 @@ void CollectSubdirs(Services& sv, SubdirTable& table, const std::string& directo
   int rc = sv.fs.FindFirst(prefix + "*.*", kAttrDirectory, search, entry);
   while (rc == kFindFound && index <= SubdirTable::kMaxDirs) {
     if (entry.attr == kAttrDirectory && entry.name != "." && entry.name != "..") {
-      table.entries[index] = prefix + LowerAsciiLetters(entry.name);
+      table.entries[index] = prefix + LowerAscii(entry.name);
       ++index;
       ++table.SubdirCount;
       if (table.SubdirCount > SubdirTable::kMaxDirs) {

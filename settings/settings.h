@@ -50,6 +50,30 @@ struct OptionsState {
   int16_t SaveAsDefault = 0;     // 143 "Save As Default Settings"
 };
 
+// A flag of Settings and the flag of OptionsState that mirrors it.
+struct MirroredFlag {
+  int16_t Settings::*setting;
+  int16_t OptionsState::*option;
+};
+
+// The twelve flags the Options dialog mirrors, in the order of its state record. The first
+// kSelectionModeCount are the directory selection modes.
+inline constexpr MirroredFlag kMirroredFlags[] = {
+    {&Settings::SelectSeparate, &OptionsState::SelectSeparate},
+    {&Settings::UseDir1, &OptionsState::UseDir1},
+    {&Settings::UseDir1And, &OptionsState::UseDir1And},
+    {&Settings::UseSubOnly, &OptionsState::UseSubOnly},
+    {&Settings::UseBatchFile, &OptionsState::UseBatchFile},
+    {&Settings::TwynOnly, &OptionsState::TwynOnly},
+    {&Settings::Add1To2, &OptionsState::Add1To2},
+    {&Settings::AddBothWays, &OptionsState::AddBothWays},
+    {&Settings::CleanUp, &OptionsState::CleanUp},
+    {&Settings::ConfirmEveryFile, &OptionsState::ConfirmEveryFile},
+    {&Settings::CreateBackup, &OptionsState::CreateBackup},
+    {&Settings::CreateNewDir, &OptionsState::CreateNewDir},
+};
+inline constexpr size_t kSelectionModeCount = 5;
+
 // The state record of the Include/Exclude dialog.
 struct IncludeState {
   int16_t Incl = 0;     // 145

@@ -54,19 +54,7 @@ std::string HostName(ProfileService& profile, const char* file) {
 
 void FillDialogStates(SharedState& st) {
   const Settings& s = st.settings;
-  OptionsState& o = st.options;
-  o.SelectSeparate = s.SelectSeparate;
-  o.UseDir1 = s.UseDir1;
-  o.UseDir1And = s.UseDir1And;
-  o.UseSubOnly = s.UseSubOnly;
-  o.UseBatchFile = s.UseBatchFile;
-  o.TwynOnly = s.TwynOnly;
-  o.Add1To2 = s.Add1To2;
-  o.AddBothWays = s.AddBothWays;
-  o.CleanUp = s.CleanUp;
-  o.ConfirmEveryFile = s.ConfirmEveryFile;
-  o.CreateBackup = s.CreateBackup;
-  o.CreateNewDir = s.CreateNewDir;
+  for (const MirroredFlag& f : kMirroredFlags) st.options.*f.option = s.*f.setting;
   st.include.Incl = s.Incl;
   st.include.Excl = s.Excl;
   st.include.ExtList = s.ExtString;

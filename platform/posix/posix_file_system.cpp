@@ -16,6 +16,7 @@
 #include "platform/posix/dos_pattern.h"
 #include "platform/posix/dos_resolver.h"
 #include "platform/posix/file_copy.h"
+#include "support/ascii_text.h"
 
 namespace tandrell {
 
@@ -28,12 +29,6 @@ bool LowerCaseOnly(std::string_view name) {
     letter = letter || (c >= 'a' && c <= 'z');
   }
   return letter;
-}
-
-std::string LowerAscii(std::string name) {
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return name;
 }
 
 // Never follow a link, never hang on a pipe, never take a terminal.
