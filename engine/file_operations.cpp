@@ -50,9 +50,9 @@ void AskAndErase(Services& sv, std::string_view path) {
 }  // namespace
 
 void CopyFileOver(Services& sv, const Settings& settings, Window* mainWindow,
-                  std::string_view source, std::string_view target) {
+                  std::string_view source, std::string_view target, const CopyOptions& options) {
   WaitCursor cursor(sv.ui, settings);
-  if (sv.fs.CopyWithStamp(source, target) < 0)
+  if (sv.fs.CopyWithStamp(source, target, options) < 0)
     sv.ui.MessageBox(mainWindow, "Cannot Copy File", "Error", MbIcon::Exclamation, MbButtons::Ok);
 }
 

@@ -16,9 +16,10 @@ namespace tandrell {
 
 // Copies the source's bytes and stamp over the target, creating it when missing. The copy never
 // leaves a half-written target: on any failure ("Cannot Copy File", owned by `mainWindow`) an
-// existing target stays as it was.
+// existing target stays as it was. `options` may forbid replacing a file (the target was absent
+// at the scan) and watch the bytes.
 void CopyFileOver(Services& sv, const Settings& settings, Window* mainWindow,
-                  std::string_view source, std::string_view target);
+                  std::string_view source, std::string_view target, const CopyOptions& options);
 
 // For `second` and then `first`: a missing file is reported ("... Cannot Be Located - It May Not
 // Have Been Created Yet"); a present one is erased when the user answers Yes to "Erase The File

@@ -74,7 +74,7 @@ TEST_F(FileOperationsTest, CopyFailuresLeaveTheTargetWhole) {
     SCOPED_TRACE(c.what);
     c.inject(*fs, tmp);
     StartUi("answer ok\n");
-    CopyFileOver(*sv, state->settings, main.get(), "c:\\one\\A.TXT", "d:\\two\\A.TXT");
+    CopyFileOver(*sv, state->settings, main.get(), "c:\\one\\A.TXT", "d:\\two\\A.TXT", {});
     EXPECT_EQ(Lines("message"),
               (std::vector<std::string>{"message owner=main icon=exclamation buttons=ok "
                                         "caption=\"Error\" text=\"Cannot Copy File\""}));
@@ -86,7 +86,7 @@ TEST_F(FileOperationsTest, CopyFailuresLeaveTheTargetWhole) {
     if (tmp.Exists(D1("A.SAV"))) std::filesystem::rename(tmp / D1("A.SAV"), tmp / D1("A.TXT"));
   }
   StartUi("");
-  CopyFileOver(*sv, state->settings, main.get(), "c:\\one\\A.TXT", "d:\\two\\A.TXT");
+  CopyFileOver(*sv, state->settings, main.get(), "c:\\one\\A.TXT", "d:\\two\\A.TXT", {});
   EXPECT_EQ(tmp.Read(D2("A.TXT")), "new bytes");
   EXPECT_EQ(tmp.MTime(D2("A.TXT")), tmp.MTime(D1("A.TXT")));
   EXPECT_TRUE(Lines("message").empty());
@@ -178,7 +178,7 @@ TEST_F(FileOperationsTest, WaitCursorOnlyWhenConfirmingEveryFile) {
     StartUi("answer no\nanswer no\nanswer ok\n");
     CursorCountingUi counting(*ui);
     Services s{*fs, *profile, counting, programs};
-    CopyFileOver(s, state->settings, main.get(), "c:\\one\\A.TXT", "d:\\two\\A.TXT");
+    CopyFileOver(s, state->settings, main.get(), "c:\\one\\A.TXT", "d:\\two\\A.TXT", {});
     DeletePairAsking(s, state->settings, "c:\\one\\A.TXT", "d:\\two\\A.TXT");
     DeleteOneFile(s, state->settings, "c:\\one\\NONE.TXT");
     BackUpFile(s, main.get(), "c:\\one\\B.TXT");

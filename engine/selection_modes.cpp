@@ -117,6 +117,8 @@ void TwynCommand(Services& sv, SharedState& st, EngineState& es, int pairCount,
   } else if (s.UseBatchFile == 1) {
     RunBatch(sv, st, es, pairCount, mainWindow);
   }
+  // People pull the stick when they see "Done": what was written must be on it by then.
+  sv.fs.FlushWrites();
   WindowHandler done;
   sv.ui.RunModal(*FindDialogTemplate("DIALOG_DONE"), &mainWindow, done);
 }

@@ -40,6 +40,8 @@ class Run {
   // Builds Dir1File, Dir2File and the two date texts for one entry of `pass`.
   void Prepare(int pass, const std::string& name);
   Transfer TransferOf(int pass) const;
+  // A lone file's target was absent at the scan: its copy must never replace a file.
+  static CopyOptions CopyOptionsOf(int pass) { return CopyOptions{.createOnly = pass >= 3}; }
 
   void ComputeNeeds();
   bool SpaceIsShort();
@@ -134,10 +136,8 @@ void Run::ComputeNeeds() {
 }
 
 bool Run::SpaceIsShort() {
-  const int drive1 = DriveNumberOf(st_.Dir1Path);
-  const int drive2 = DriveNumberOf(st_.Dir2Path);
-  es_.Dir1Free = drive1 > 0 ? sv_.fs.FreeSpace(drive1) : -1;
-  es_.Dir2Free = drive2 > 0 ? sv_.fs.FreeSpace(drive2) : -1;
+  es_.Dir1Free = sv_.fs.FreeSpace(st_.Dir1Path);
+  es_.Dir2Free = sv_.fs.FreeSpace(st_.Dir2Path);
   // The free space must exceed the need by about two per cent. Each drive is tested on its
   // own, also when both directories share it.
   const bool dir1Short = static_cast<double>(es_.Dir1Need) / 980.0 >
@@ -196,7 +196,7 @@ void Run::ConfirmCopy(int pass) {
   }
   switch (ds_.LastConfirmResult) {
     case ConfirmResult::Ok:
-      CopyFileOver(sv_, s_, main_, t.sourcePath, t.targetPath);
+      CopyFileOver(sv_, s_, main_, t.sourcePath, t.targetPath, CopyOptionsOf(pass));
       break;
     case ConfirmResult::DeletePair:
       DeletePairAsking(sv_, s_, t.sourcePath, t.targetPath);
@@ -211,7 +211,7 @@ void Run::ConfirmCopy(int pass) {
         progressNotOpened_ = false;
       }
       ShowTransferTexts(ds_, t.sourcePath, t.sourceDate, t.targetPath, t.targetDate);
-      CopyFileOver(sv_, s_, main_, t.sourcePath, t.targetPath);
+      CopyFileOver(sv_, s_, main_, t.sourcePath, t.targetPath, CopyOptionsOf(pass));
       break;
     default:  // NextFile, Dismissed or anything else: both files stay as they are
       break;
@@ -288,7 +288,7 @@ void Run::Unconfirmed() {
   WalkPasses([this](int pass) {
     const Transfer t = TransferOf(pass);
     ShowTransferTexts(ds_, t.sourcePath, t.sourceDate, t.targetPath, t.targetDate);
-    CopyFileOver(sv_, s_, main_, t.sourcePath, t.targetPath);
+    CopyFileOver(sv_, s_, main_, t.sourcePath, t.targetPath, CopyOptionsOf(pass));
   });
   // After a Cancel the dialog has destroyed itself.
   if (f_.AbortPair == 0) CloseStatusDialog(ds_);

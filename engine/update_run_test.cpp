@@ -443,9 +443,9 @@ class VanishBeforeCopy : public FileSystemWrapper {
  public:
   VanishBeforeCopy(FileSystem& fs, std::string dosPath, std::string hostPath)
       : FileSystemWrapper(fs), dosPath_(std::move(dosPath)), hostPath_(std::move(hostPath)) {}
-  int64_t CopyWithStamp(std::string_view s, std::string_view t) override {
+  int64_t CopyWithStamp(std::string_view s, std::string_view t, const CopyOptions& o) override {
     if (s == dosPath_) std::filesystem::remove(hostPath_);
-    return FileSystemWrapper::CopyWithStamp(s, t);
+    return FileSystemWrapper::CopyWithStamp(s, t, o);
   }
 
  private:

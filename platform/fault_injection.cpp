@@ -29,7 +29,7 @@ void FaultyFileSystem::FailCopyWrite(int n) {
 }
 
 void FaultyFileSystem::SetFreeSpace(char letter, int64_t bytes) {
-  freeSpace_[Lower(letter) - 'a' + 1] = bytes;
+  freeSpace_[Lower(letter)] = bytes;
 }
 
 bool FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
@@ -42,9 +42,12 @@ bool FaultyFileSystem::Erase(std::string_view path) {
   return FileSystemWrapper::Erase(path);
 }
 
-int64_t FaultyFileSystem::FreeSpace(int drive) {
+int64_t FaultyFileSystem::FreeSpace(std::string_view directory) {
+  const char drive = directory.size() >= 2 && directory[1] == ':'
+                         ? Lower(directory[0])
+                         : Lower(CurrentDirectory().front());
   if (auto it = freeSpace_.find(drive); it != freeSpace_.end()) return it->second;
-  return FileSystemWrapper::FreeSpace(drive);
+  return FileSystemWrapper::FreeSpace(directory);
 }
 
 int FaultyFileSystem::BeforeCopyWrite() {

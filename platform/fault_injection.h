@@ -32,7 +32,8 @@ class FaultyFileSystem : public FileSystemWrapper, private IoHooks {
   void FailRenames(std::optional<std::string> match) { renameMatch_ = std::move(match); }
   // Erases of paths that contain `match` fail; nullopt turns this off.
   void FailErases(std::optional<std::string> match) { eraseMatch_ = std::move(match); }
-  // FreeSpace reports `bytes` for drive `letter` (the drive need not be in the table).
+  // FreeSpace reports `bytes` for every folder of drive `letter` (the drive need not be in the
+  // table); a path without a drive is on the current drive.
   void SetFreeSpace(char letter, int64_t bytes);
 
   // The writes of copies seen since the last FailCopyWrite.
@@ -40,7 +41,7 @@ class FaultyFileSystem : public FileSystemWrapper, private IoHooks {
 
   bool Rename(std::string_view from, std::string_view to) override;
   bool Erase(std::string_view path) override;
-  int64_t FreeSpace(int drive) override;
+  int64_t FreeSpace(std::string_view directory) override;
 
  private:
   int BeforeCopyWrite() override;
@@ -52,7 +53,7 @@ class FaultyFileSystem : public FileSystemWrapper, private IoHooks {
   bool failCommit_ = false;
   std::optional<std::string> renameMatch_;
   std::optional<std::string> eraseMatch_;
-  std::map<int, int64_t> freeSpace_;  // by drive number, 1 for A
+  std::map<char, int64_t> freeSpace_;  // by lower-case drive letter
 };
 
 }  // namespace tandrell

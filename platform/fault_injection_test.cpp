@@ -41,14 +41,14 @@ TEST_F(FaultyFileSystemTest, DiskFullInTheMiddleOfACopyLeavesTheOldTargetAndNoTe
   tmp_.SetMTime("d/big.bin", 1000000000);
   FaultyFileSystem fs(*posix_);
   fs.FailCopyWrite(2);
-  EXPECT_LT(fs.CopyWithStamp("C:\\BIG.BIN", "D:\\BIG.BIN"), 0);
+  EXPECT_LT(fs.CopyWithStamp("C:\\BIG.BIN", "D:\\BIG.BIN", {}), 0);
   EXPECT_EQ(fs.copyWrites(), 2);
   EXPECT_EQ(tmp_.Read("d/big.bin"), "old target");
   EXPECT_EQ(tmp_.MTime("d/big.bin"), 1000000000);
   EXPECT_EQ(HostNames(tmp_ / "d"), std::vector<std::string>{"big.bin"});
   // A new target is not made at all.
   fs.FailCopyWrite(3);
-  EXPECT_LT(fs.CopyWithStamp("C:\\BIG.BIN", "D:\\NEW.BIN"), 0);
+  EXPECT_LT(fs.CopyWithStamp("C:\\BIG.BIN", "D:\\NEW.BIN", {}), 0);
   EXPECT_EQ(HostNames(tmp_ / "d"), std::vector<std::string>{"big.bin"});
 }
 
@@ -57,11 +57,11 @@ TEST_F(FaultyFileSystemTest, NthWriteCountsAcrossCopies) {
   tmp_.Write("c/empty.txt", "");
   FaultyFileSystem fs(*posix_);
   fs.FailCopyWrite(3);
-  EXPECT_EQ(fs.CopyWithStamp("C:\\1.TXT", "D:\\1.TXT"), 1);
-  EXPECT_EQ(fs.CopyWithStamp("C:\\EMPTY.TXT", "D:\\EMPTY.TXT"), 0);  // writes nothing
-  EXPECT_EQ(fs.CopyWithStamp("C:\\2.TXT", "D:\\2.TXT"), 1);
-  EXPECT_LT(fs.CopyWithStamp("C:\\3.TXT", "D:\\3.TXT"), 0);
-  EXPECT_EQ(fs.CopyWithStamp("C:\\4.TXT", "D:\\4.TXT"), 1);  // only the n-th fails
+  EXPECT_EQ(fs.CopyWithStamp("C:\\1.TXT", "D:\\1.TXT", {}), 1);
+  EXPECT_EQ(fs.CopyWithStamp("C:\\EMPTY.TXT", "D:\\EMPTY.TXT", {}), 0);  // writes nothing
+  EXPECT_EQ(fs.CopyWithStamp("C:\\2.TXT", "D:\\2.TXT", {}), 1);
+  EXPECT_LT(fs.CopyWithStamp("C:\\3.TXT", "D:\\3.TXT", {}), 0);
+  EXPECT_EQ(fs.CopyWithStamp("C:\\4.TXT", "D:\\4.TXT", {}), 1);  // only the n-th fails
   EXPECT_EQ(HostNames(tmp_ / "d"), (std::vector<std::string>{"1.txt", "2.txt", "4.txt", "empty.txt"}));
 }
 
@@ -70,12 +70,12 @@ TEST_F(FaultyFileSystemTest, FailedReplacementLeavesTheOldTargetAndNoTemporaryFi
   tmp_.Write("d/a.txt", "old");
   FaultyFileSystem fs(*posix_);
   fs.FailCopyCommit(true);
-  EXPECT_LT(fs.CopyWithStamp("C:\\A.TXT", "D:\\A.TXT"), 0);
-  EXPECT_LT(fs.CopyWithStamp("C:\\A.TXT", "D:\\B.TXT"), 0);
+  EXPECT_LT(fs.CopyWithStamp("C:\\A.TXT", "D:\\A.TXT", {}), 0);
+  EXPECT_LT(fs.CopyWithStamp("C:\\A.TXT", "D:\\B.TXT", {}), 0);
   EXPECT_EQ(tmp_.Read("d/a.txt"), "old");
   EXPECT_EQ(HostNames(tmp_ / "d"), std::vector<std::string>{"a.txt"});
   fs.FailCopyCommit(false);
-  EXPECT_EQ(fs.CopyWithStamp("C:\\A.TXT", "D:\\A.TXT"), 3);
+  EXPECT_EQ(fs.CopyWithStamp("C:\\A.TXT", "D:\\A.TXT", {}), 3);
   EXPECT_EQ(tmp_.Read("d/a.txt"), "new");
 }
 
@@ -105,10 +105,10 @@ TEST_F(FaultyFileSystemTest, ChosenFreeSpacePerDrive) {
   FaultyFileSystem fs(*posix_);
   fs.SetFreeSpace('D', 1234);
   fs.SetFreeSpace('x', 99);
-  EXPECT_EQ(fs.FreeSpace(4), 1234);
-  EXPECT_EQ(fs.FreeSpace(24), 99);
-  EXPECT_GT(fs.FreeSpace(3), 0);
-  EXPECT_EQ(fs.FreeSpace(5), -1);
+  EXPECT_EQ(fs.FreeSpace("d:\\"), 1234);
+  EXPECT_EQ(fs.FreeSpace("X:\\ANY"), 99);
+  EXPECT_GT(fs.FreeSpace("c:\\"), 0);
+  EXPECT_EQ(fs.FreeSpace("e:\\"), -1);
 }
 
 TEST_F(FaultyFileSystemTest, HooksGoAwayWithTheWrapper) {
@@ -118,7 +118,7 @@ TEST_F(FaultyFileSystemTest, HooksGoAwayWithTheWrapper) {
     fs.FailCopyWrite(1);
     fs.FailCopyCommit(true);
   }
-  EXPECT_EQ(posix_->CopyWithStamp("C:\\A.TXT", "D:\\A.TXT"), 1);
+  EXPECT_EQ(posix_->CopyWithStamp("C:\\A.TXT", "D:\\A.TXT", {}), 1);
 }
 
 }  // namespace

@@ -52,6 +52,26 @@ struct DirSearch {
   size_t next = 0;
 };
 
+// Watches one copy while its bytes move, so that a long copy can keep the program's windows
+// alive, show how far it is, and be abandoned.
+class CopyObserver {
+ public:
+  virtual ~CopyObserver() = default;
+  // Asked before the first slice of the bytes and after each one: `done` of `total` bytes are
+  // in the temporary file. False abandons the copy: the temporary file is removed, the target
+  // stays exactly as it was, and the copy fails.
+  virtual bool Continue(uint64_t done, uint64_t total) = 0;
+};
+
+// How a copy may treat its target.
+struct CopyOptions {
+  // The target was absent when its pair was scanned: the copy only creates it, and fails
+  // rather than replace an entry that has appeared under that name since.
+  bool createOnly = false;
+  // May be null.
+  CopyObserver* observer = nullptr;
+};
+
 // The DOS file, directory and drive services over the host file system.
 //
 // Paths are DOS paths: "C:\WORK\A.TXT", "c:\work", "a:", "SUB", "..". A path without a drive
@@ -102,15 +122,21 @@ class FileSystem {
   virtual std::string CurrentDirectory() = 0;
   // The letters of the drives in the table, in lower case, in alphabetical order.
   virtual std::vector<char> Drives() = 0;
-  // Free bytes on drive `drive` (1 for A). -1 when the drive is not in the table.
-  virtual int64_t FreeSpace(int drive) = 0;
+  // Free bytes on the file system that holds the folder `directory` (a DOS path; a stick
+  // mounted below a drive's root counts as itself). -1 when the path leads to no folder.
+  virtual int64_t FreeSpace(std::string_view directory) = 0;
   // Copies `source` over `target`, creating the target when missing (under the source's host
   // name). The target receives the source's bytes and exact modification time; a new target
   // takes the source's permission bits, an existing one keeps its own. The bytes go to a hidden
   // temporary file beside the target which then replaces it in one rename: on any failure the
   // temporary file is removed and an existing target is left whole. Returns the number of bytes
-  // copied, or a negative value on failure.
-  virtual int64_t CopyWithStamp(std::string_view source, std::string_view target) = 0;
+  // copied, or a negative value on failure. `options` may forbid replacing and watch the bytes.
+  virtual int64_t CopyWithStamp(std::string_view source, std::string_view target,
+                                const CopyOptions& options) = 0;
+  // Makes what this process has written since the last call durable on removable devices, so
+  // that a stick may be pulled once the program says it is done; fixed disks are left to the
+  // kernel. False when a flush failed.
+  virtual bool FlushWrites() = 0;
 };
 
 // Forwards every call to another FileSystem; tests derive from it to inject faults.
@@ -132,10 +158,11 @@ class FileSystemWrapper : public FileSystem {
   bool SelectDrive(char l) override { return target_.SelectDrive(l); }
   std::string CurrentDirectory() override { return target_.CurrentDirectory(); }
   std::vector<char> Drives() override { return target_.Drives(); }
-  int64_t FreeSpace(int d) override { return target_.FreeSpace(d); }
-  int64_t CopyWithStamp(std::string_view s, std::string_view t) override {
-    return target_.CopyWithStamp(s, t);
+  int64_t FreeSpace(std::string_view d) override { return target_.FreeSpace(d); }
+  int64_t CopyWithStamp(std::string_view s, std::string_view t, const CopyOptions& o) override {
+    return target_.CopyWithStamp(s, t, o);
   }
+  bool FlushWrites() override { return target_.FlushWrites(); }
 
  private:
   FileSystem& target_;

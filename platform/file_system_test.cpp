@@ -67,8 +67,11 @@ class FixedSearchFileSystem : public FileSystem {
   bool SelectDrive(char) override { return false; }
   std::string CurrentDirectory() override { return "C:\\"; }
   std::vector<char> Drives() override { return {}; }
-  int64_t FreeSpace(int) override { return -1; }
-  int64_t CopyWithStamp(std::string_view, std::string_view) override { return -1; }
+  int64_t FreeSpace(std::string_view) override { return -1; }
+  int64_t CopyWithStamp(std::string_view, std::string_view, const CopyOptions&) override {
+    return -1;
+  }
+  bool FlushWrites() override { return true; }
 };
 
 TEST(FindNextTest, WalksTheEntriesThenReportsTheEndForGood) {

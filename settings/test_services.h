@@ -88,8 +88,11 @@ class UnusedFileSystem : public FileSystem {
   bool SelectDrive(char) override { return Fail(false); }
   std::string CurrentDirectory() override { return Fail(std::string()); }
   std::vector<char> Drives() override { return Fail(std::vector<char>()); }
-  int64_t FreeSpace(int) override { return Fail(int64_t{-1}); }
-  int64_t CopyWithStamp(std::string_view, std::string_view) override { return Fail(int64_t{-1}); }
+  int64_t FreeSpace(std::string_view) override { return Fail(int64_t{-1}); }
+  int64_t CopyWithStamp(std::string_view, std::string_view, const CopyOptions&) override {
+    return Fail(int64_t{-1});
+  }
+  bool FlushWrites() override { return Fail(false); }
 
  private:
   template <typename T>

@@ -57,7 +57,7 @@ TEST_F(CopyWithStampTest, NewTargetTakesBytesExactTimeModeAndLongHostName) {
   SetNanoTime(src, 1700000000, 123456789);
   tmp_.MakeDir("d/w");
   const std::string alias = ShortAlias("My Holiday Notes.text");
-  ASSERT_EQ(fs_->CopyWithStamp("C:\\" + alias, "D:\\W\\" + alias), 10);
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\" + alias, "D:\\W\\" + alias, {}), 10);
   EXPECT_EQ(HostNames(tmp_ / "d/w"), std::vector<std::string>{"My Holiday Notes.text"});
   const struct stat st = Stat(tmp_ / "d/w/My Holiday Notes.text");
   EXPECT_EQ(tmp_.Read("d/w/My Holiday Notes.text"), "some bytes");
@@ -76,7 +76,7 @@ TEST_F(CopyWithStampTest, ExistingTargetIsReplacedWholeAndKeepsItsMode) {
   SetNanoTime(src, 1600000000, 5);
   const std::string dst = tmp_.Write("d/A.TXT", "old");
   ASSERT_EQ(chmod(dst.c_str(), 0600), 0);
-  ASSERT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "D:\\A.TXT"), 31);
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "D:\\A.TXT", {}), 31);
   EXPECT_EQ(HostNames(tmp_ / "d"), std::vector<std::string>{"A.TXT"});
   EXPECT_EQ(tmp_.Read("d/A.TXT"), "new content, longer than before");
   const struct stat st = Stat(dst);
@@ -86,7 +86,7 @@ TEST_F(CopyWithStampTest, ExistingTargetIsReplacedWholeAndKeepsItsMode) {
   // And the other way: a shorter file, an empty one.
   tmp_.Write("c/e.txt", "");
   tmp_.Write("d/e.txt", "not empty");
-  ASSERT_EQ(fs_->CopyWithStamp("C:\\E.TXT", "D:\\E.TXT"), 0);
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\E.TXT", "D:\\E.TXT", {}), 0);
   EXPECT_EQ(tmp_.Read("d/e.txt"), "");
 }
 
@@ -96,7 +96,7 @@ TEST_F(CopyWithStampTest, ReplacedTargetKeepsItsOwner) {
   const std::string dst = tmp_.Write("d/a.txt", "old");
   ASSERT_EQ(chown(dst.c_str(), 4321, 4322), 0);
   ASSERT_EQ(chmod(dst.c_str(), 0600), 0);
-  ASSERT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "D:\\A.TXT"), 3);
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "D:\\A.TXT", {}), 3);
   const struct stat st = Stat(dst);
   EXPECT_EQ(st.st_uid, 4321u);
   EXPECT_EQ(st.st_gid, 4322u);
@@ -108,7 +108,8 @@ TEST_F(CopyWithStampTest, BigFileInManyPieces) {
   std::string data(3 * kCopyChunkBytes + 12345, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7919) >> 3);
   tmp_.Write("c/big.bin", data);
-  ASSERT_EQ(fs_->CopyWithStamp("C:\\BIG.BIN", "D:\\BIG.BIN"), static_cast<int64_t>(data.size()));
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\BIG.BIN", "D:\\BIG.BIN", {}),
+            static_cast<int64_t>(data.size()));
   EXPECT_TRUE(tmp_.Read("d/big.bin") == data);
 }
 
@@ -128,7 +129,8 @@ TEST_F(CopyWithStampTest, FailuresLeaveTheTargetAsItWas) {
       {"C:\\A.TXT", "D:\\NOPE\\A.TXT"},      // no such folder
       {"C:\\", "D:\\X.TXT"},
   };
-  for (const auto& c : cases) EXPECT_LT(fs_->CopyWithStamp(c.source, c.target), 0) << c.target;
+  for (const auto& c : cases)
+    EXPECT_LT(fs_->CopyWithStamp(c.source, c.target, {}), 0) << c.target;
   EXPECT_EQ(tmp_.Read("d/keep.txt"), "keep");
   EXPECT_EQ(tmp_.Read("d/ro.txt"), "read-only");
   EXPECT_EQ(HostNames(tmp_ / "d"), (std::vector<std::string>{"dir.txt", "keep.txt", "ro.txt"}));
@@ -140,7 +142,7 @@ TEST_F(CopyWithStampTest, NewTargetNeverTakesTheHostNameOfAnotherEntry) {
   tmp_.Write("c/a.txt", "from c");
   tmp_.Write("d/a.txt", "lower");
   tmp_.Write("d/A.TXT", "upper");
-  ASSERT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "D:\\a.TXT"), 6);
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "D:\\a.TXT", {}), 6);
   EXPECT_EQ(tmp_.Read("d/a.txt"), "lower");
   EXPECT_EQ(tmp_.Read("d/A.TXT"), "upper");
   EXPECT_EQ(tmp_.Read("d/a.TXT"), "from c");  // the name the caller wrote
@@ -148,7 +150,7 @@ TEST_F(CopyWithStampTest, NewTargetNeverTakesTheHostNameOfAnotherEntry) {
 
 TEST_F(CopyWithStampTest, CopyOntoItselfKeepsTheFile) {
   tmp_.Write("c/a.txt", "same");
-  EXPECT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "c:\\a.txt"), 4);
+  EXPECT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "c:\\a.txt", {}), 4);
   EXPECT_EQ(tmp_.Read("c/a.txt"), "same");
   EXPECT_EQ(HostNames(tmp_ / "c"), std::vector<std::string>{"a.txt"});
 }

@@ -239,19 +239,24 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     return out;
   }
 
-  int64_t FreeSpace(int drive) override {
-    if (drive < 1 || drive > 26) return -1;
-    auto it = dos_.table().roots.find(static_cast<char>('a' + drive - 1));
-    if (it == dos_.table().roots.end()) return -1;
+  int64_t FreeSpace(std::string_view directory) override {
+    // Measured on the folder itself, so that a stick mounted below a drive's root counts as
+    // the file system it is.
+    std::optional<DosLocation> loc = dos_.Parse(directory);
+    if (!loc) return -1;
+    std::optional<OpenFolder> folder = dos_.Open(loc->drive, loc->parts);
     struct statvfs vfs;
-    if (statvfs(it->second.c_str(), &vfs) != 0) return -1;
+    if (!folder || fstatvfs(folder->fd.get(), &vfs) != 0) return -1;
     const unsigned __int128 bytes =
         static_cast<unsigned __int128>(vfs.f_bavail) * static_cast<unsigned __int128>(vfs.f_frsize);
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     return bytes > static_cast<unsigned __int128>(kMax) ? kMax : static_cast<int64_t>(bytes);
   }
 
-  int64_t CopyWithStamp(std::string_view source, std::string_view target) override;
+  bool FlushWrites() override { return true; }
+
+  int64_t CopyWithStamp(std::string_view source, std::string_view target,
+                        const CopyOptions& options) override;
 
  private:
   // Opens the regular file `at` names; invalid when there is none or it is no regular file.
@@ -289,7 +294,8 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   unsigned long tempCounter_ = 0;
 };
 
-int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_view target) {
+int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_view target,
+                                           const CopyOptions& options) {
   std::optional<Located> src = dos_.Locate(source);
   if (!src) return -1;
   struct stat srcSt;
@@ -306,6 +312,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   mode_t mode = srcSt.st_mode & 0777;
   std::pair<uid_t, gid_t> oldOwner{};
   const bool replace = dst->entry != nullptr;
+  if (replace && options.createOnly) return -1;
   if (replace) {
     struct stat oldSt;
     if (!WritableFile(*dst, oldSt)) return -1;

@@ -133,7 +133,7 @@ TEST_F(PosixFileSystemTest, LongNamesGetTheSameAliasInBothFoldersAndResolveBack)
   DosStamp stamp;
   EXPECT_TRUE(fs_->OpenReadWrite("C:\\W\\" + alias, &stamp));
   EXPECT_TRUE(fs_->GetStamp("c:\\w\\" + LowerAscii(alias), stamp));
-  ASSERT_EQ(fs_->CopyWithStamp("C:\\W\\" + alias, "D:\\W\\" + alias), 6);
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\W\\" + alias, "D:\\W\\" + alias, {}), 6);
   EXPECT_EQ(tmp_.Read("d/w/Annual Report 2024.docx"), "c side");
   // A long name typed by the user reaches the entry too.
   EXPECT_TRUE(fs_->ChangeDirectory("c:\\w"));
@@ -165,9 +165,9 @@ TEST_F(PosixFileSystemTest, SymbolicLinksAreNeverFollowedOrWrittenThrough) {
   EXPECT_FALSE(fs_->Erase("C:\\FILE.LNK"));
   EXPECT_FALSE(fs_->Rename("C:\\FILE.LNK", "C:\\OTHER.LNK"));
   tmp_.Write("c/src.txt", "evil");
-  EXPECT_LT(fs_->CopyWithStamp("C:\\SRC.TXT", "C:\\FILE.LNK"), 0);
-  EXPECT_LT(fs_->CopyWithStamp("C:\\FILE.LNK", "C:\\COPY.TXT"), 0);
-  EXPECT_LT(fs_->CopyWithStamp("C:\\SRC.TXT", "C:\\ESCAPE\\SECRET.TXT"), 0);
+  EXPECT_LT(fs_->CopyWithStamp("C:\\SRC.TXT", "C:\\FILE.LNK", {}), 0);
+  EXPECT_LT(fs_->CopyWithStamp("C:\\FILE.LNK", "C:\\COPY.TXT", {}), 0);
+  EXPECT_LT(fs_->CopyWithStamp("C:\\SRC.TXT", "C:\\ESCAPE\\SECRET.TXT", {}), 0);
   EXPECT_EQ(tmp_.Read("outside/secret.txt"), "keep");
   EXPECT_FALSE(tmp_.Exists("outside/new.txt"));
   EXPECT_FALSE(tmp_.Exists("outside/newdir"));
@@ -177,7 +177,7 @@ TEST_F(PosixFileSystemTest, SymbolicLinksAreNeverFollowedOrWrittenThrough) {
   EXPECT_FALSE(fs_->OpenReadWrite("C:\\PIPE", nullptr));
   DosStamp stamp;
   EXPECT_FALSE(fs_->GetStamp("C:\\PIPE", stamp));
-  EXPECT_LT(fs_->CopyWithStamp("C:\\PIPE", "C:\\P.TXT"), 0);
+  EXPECT_LT(fs_->CopyWithStamp("C:\\PIPE", "C:\\P.TXT", {}), 0);
 }
 
 TEST_F(PosixFileSystemTest, AFolderSwappedForALinkAfterUseIsNotFollowed) {
@@ -187,7 +187,7 @@ TEST_F(PosixFileSystemTest, AFolderSwappedForALinkAfterUseIsNotFollowed) {
   ASSERT_EQ(rename((tmp_ / "c/w/sub").c_str(), (tmp_ / "c/w/old").c_str()), 0);
   Symlink(tmp_ / "outside", "c/w/sub");
   EXPECT_FALSE(fs_->OpenReadWrite("C:\\W\\SUB\\A.TXT", nullptr));
-  EXPECT_LT(fs_->CopyWithStamp("C:\\W\\OLD\\A.TXT", "C:\\W\\SUB\\A.TXT"), 0);
+  EXPECT_LT(fs_->CopyWithStamp("C:\\W\\OLD\\A.TXT", "C:\\W\\SUB\\A.TXT", {}), 0);
   EXPECT_EQ(tmp_.Read("outside/a.txt"), "not mine");
   // A folder made anew under the old name is found as the new one.
   ASSERT_EQ(unlink((tmp_ / "c/w/sub").c_str()), 0);
@@ -337,10 +337,11 @@ TEST_F(PosixFileSystemTest, CreateOrTruncate) {
   EXPECT_FALSE(fs_->CreateOrTruncate("C:\\NOPE\\NEW.TXT"));
 }
 
-TEST_F(PosixFileSystemTest, FreeSpaceOfTableDrivesOnly) {
-  EXPECT_GT(fs_->FreeSpace(3), 0);
-  EXPECT_GT(fs_->FreeSpace(4), 0);
-  for (int drive : {0, 1, 26, 27, -5}) EXPECT_EQ(fs_->FreeSpace(drive), -1) << drive;
+TEST_F(PosixFileSystemTest, FreeSpaceOfFoldersOnTableDrivesOnly) {
+  EXPECT_GT(fs_->FreeSpace("c:\\"), 0);
+  EXPECT_GT(fs_->FreeSpace("D:"), 0);
+  for (const char* path : {"a:\\", "z:\\", "c:\\NOSUCH", "1:\\"})
+    EXPECT_EQ(fs_->FreeSpace(path), -1) << path;
 }
 
 TEST_F(PosixFileSystemTest, GarbagePathsFailWithoutHarm) {
@@ -357,8 +358,8 @@ TEST_F(PosixFileSystemTest, GarbagePathsFailWithoutHarm) {
     EXPECT_FALSE(fs_->Rename(p, "C:\\B.TXT"));
     EXPECT_FALSE(fs_->Rename("C:\\A.TXT", p));
     EXPECT_FALSE(fs_->MakeDirectory(p));
-    EXPECT_LT(fs_->CopyWithStamp(p, "C:\\B.TXT"), 0);
-    EXPECT_LT(fs_->CopyWithStamp("C:\\A.TXT", p), 0);
+    EXPECT_LT(fs_->CopyWithStamp(p, "C:\\B.TXT", {}), 0);
+    EXPECT_LT(fs_->CopyWithStamp("C:\\A.TXT", p, {}), 0);
     fs_->ChangeDirectory(p);
     SearchCode(p, 0x16);
   }
@@ -386,7 +387,7 @@ TEST_F(PosixFileSystemTest, OwnChangesAreSeenAtOnce) {
   tmp_.Write("c/w/a.txt", "x");
   tmp_.SetMTime("c/w", 1000000000);  // an old folder: its names are kept between calls
   ASSERT_EQ(Search("C:\\W\\*.*", 0).size(), 1u);
-  ASSERT_EQ(fs_->CopyWithStamp("C:\\W\\A.TXT", "C:\\W\\B.TXT"), 1);
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\W\\A.TXT", "C:\\W\\B.TXT", {}), 1);
   ASSERT_TRUE(fs_->Rename("C:\\W\\A.TXT", "C:\\W\\A.~TX"));
   ASSERT_TRUE(fs_->CreateOrTruncate("C:\\W\\C.TXT"));
   ASSERT_TRUE(fs_->MakeDirectory("C:\\W\\SUB"));
