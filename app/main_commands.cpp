@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/program_state.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "settings/extension_list.h"
 #include "settings/settings_file.h"
@@ -11,13 +12,8 @@
 namespace tandrell {
 namespace {
 
-constexpr int kIdIncludeButton = 144;
 // What the main window ends with when it goes for a rebuild (Done and Cancel end it with 1).
 constexpr int kRebuildResult = 0;
-constexpr int kIdSaveAsDefault = 143;
-constexpr int kIdInclude = 145;
-constexpr int kIdExclude = 146;
-constexpr int kIdExtensions = 147;
 
 // The Options dialog's controls in the order of OptionsState's flags.
 struct OptionControl {
@@ -25,12 +21,18 @@ struct OptionControl {
   int16_t OptionsState::*flag;
 };
 constexpr OptionControl kOptionControls[] = {
-    {134, &OptionsState::SelectSeparate}, {135, &OptionsState::UseDir1},
-    {136, &OptionsState::UseDir1And},     {137, &OptionsState::UseSubOnly},
-    {138, &OptionsState::UseBatchFile},   {130, &OptionsState::TwynOnly},
-    {131, &OptionsState::Add1To2},        {132, &OptionsState::AddBothWays},
-    {133, &OptionsState::CleanUp},        {140, &OptionsState::ConfirmEveryFile},
-    {141, &OptionsState::CreateBackup},   {142, &OptionsState::CreateNewDir},
+    {kIdSelectSeparate, &OptionsState::SelectSeparate},
+    {kIdUseDir1, &OptionsState::UseDir1},
+    {kIdUseDir1And, &OptionsState::UseDir1And},
+    {kIdUseSubOnly, &OptionsState::UseSubOnly},
+    {kIdUseBatchFile, &OptionsState::UseBatchFile},
+    {kIdTwynOnly, &OptionsState::TwynOnly},
+    {kIdAdd1To2, &OptionsState::Add1To2},
+    {kIdAddBothWays, &OptionsState::AddBothWays},
+    {kIdCleanUp, &OptionsState::CleanUp},
+    {kIdConfirmEveryFile, &OptionsState::ConfirmEveryFile},
+    {kIdCreateBackup, &OptionsState::CreateBackup},
+    {kIdCreateNewDir, &OptionsState::CreateNewDir},
     {kIdSaveAsDefault, &OptionsState::SaveAsDefault},
 };
 
@@ -44,7 +46,7 @@ class IncludeDialog : public WindowHandler {
     w.SetText(kIdExtensions, state_.ExtList);
   }
   void Command(Window& w, int id, Notify what) override {
-    if (what == Notify::Clicked && id == 1) {
+    if (what == Notify::Clicked && id == kIdOk) {
       state_.Incl = w.Checked(kIdInclude) ? 1 : 0;
       state_.Excl = w.Checked(kIdExclude) ? 1 : 0;
       state_.ExtList = w.Text(kIdExtensions).substr(0, kMaxExtString);
@@ -68,7 +70,7 @@ class OptionsDialog : public WindowHandler {
       ShowIncludeDialog(sv_, st_, w);
       return;
     }
-    if (id == 1)
+    if (id == kIdOk)
       for (const auto& c : kOptionControls) st_.options.*c.flag = w.Checked(c.id) ? 1 : 0;
     WindowHandler::Command(w, id, what);
   }
@@ -95,7 +97,7 @@ void TakeIncludeState(SharedState& st) {
 void ShowIncludeDialog(Services& sv, SharedState& st, Window& owner) {
   IncludeDialog dialog(st.include);
   int result = sv.ui.RunModal(*FindDialogTemplate("DIALOG_INCLUDE"), &owner, dialog);
-  if (result == 1) {
+  if (result == kIdOk) {
     TakeIncludeState(st);
   } else {
     sv.ui.MessageBox(&owner, "Previous Settings Retained", "Include/Exclude", MbIcon::Information,
@@ -110,7 +112,7 @@ void ShowOptionsDialog(Services& sv, ProgramState& ps, Window& mainWindow) {
   for (size_t i = 0; i < kSelectionModeCount; ++i) before[i] = s.*kMirroredFlags[i].setting;
   OptionsDialog dialog(sv, st);
   int result = sv.ui.RunModal(*FindDialogTemplate("DIALOG_OPTIONS"), &mainWindow, dialog);
-  if (result != 1) {
+  if (result != kIdOk) {
     OptionsBox(sv.ui, mainWindow, "Previous Defaults Retained");
     return;
   }

@@ -4,23 +4,11 @@
 #include "app/main_window_state.h"
 #include "app/program.h"
 #include "platform/services.h"
+#include "resources/control_ids.h"
 
 namespace tandrell {
 
 struct ProgramState;
-
-// Control identifiers of the main window's layouts.
-inline constexpr int kIdDone = 1;
-inline constexpr int kIdCancel = 2;
-inline constexpr int kIdDir1List = 105;  // the pair list in the batch layout
-inline constexpr int kIdDir2List = 106;
-inline constexpr int kIdDir1Field = 108;
-inline constexpr int kIdDir2Field = 109;
-inline constexpr int kIdOptions = 110;
-inline constexpr int kIdTwyn = 111;
-inline constexpr int kIdBatchBox = 112;
-inline constexpr int kIdEdit = 113;
-inline constexpr int kIdHelp = 120;
 
 // DlgDirList attribute words.
 inline constexpr uint16_t kListDirsAndDrives = 0xC010;

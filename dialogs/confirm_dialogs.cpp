@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
 namespace tandrell {
@@ -43,25 +44,28 @@ class ConfirmHandler : public WindowHandler {
 class TransferConfirmDialog : public ConfirmHandler {
  public:
   explicit TransferConfirmDialog(const TransferConfirmData& d)
-      : ConfirmHandler({152, 151, 153, 154}, {{161, &d.firstPath},
-                                              {162, &d.firstDate},
-                                              {163, &d.secondPath},
-                                              {164, &d.secondDate}}) {}
+      : ConfirmHandler({kIdNextFile, kIdCancelRun, kIdOkToAll, kIdDeletePair},
+                       {{kIdFirstPath, &d.firstPath},
+                        {kIdFirstDate, &d.firstDate},
+                        {kIdSecondPath, &d.secondPath},
+                        {kIdSecondDate, &d.secondDate}}) {}
 };
 
 class ReverseTransferConfirmDialog : public ConfirmHandler {
  public:
   explicit ReverseTransferConfirmDialog(const TransferConfirmData& d)
-      : ConfirmHandler({152, 151, 153}, {{161, &d.firstPath},
-                                         {162, &d.firstDate},
-                                         {163, &d.secondPath},
-                                         {164, &d.secondDate}}) {}
+      : ConfirmHandler({kIdNextFile, kIdCancelRun, kIdOkToAll},
+                       {{kIdFirstPath, &d.firstPath},
+                        {kIdFirstDate, &d.firstDate},
+                        {kIdSecondPath, &d.secondPath},
+                        {kIdSecondDate, &d.secondDate}}) {}
 };
 
 class DeleteConfirmDialog : public ConfirmHandler {
  public:
   explicit DeleteConfirmDialog(const DeleteConfirmData& d)
-      : ConfirmHandler({152, 151, 155}, {{161, &d.path}, {162, &d.date}}) {}
+      : ConfirmHandler({kIdNextFile, kIdCancelRun, kIdOkToAllDeletes},
+                       {{kIdFirstPath, &d.path}, {kIdFirstDate, &d.date}}) {}
 };
 
 void RunConfirm(Ui& ui, DialogState& ds, Window* mainWindow, std::string_view name,

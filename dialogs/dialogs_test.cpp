@@ -9,6 +9,7 @@
 #include "dialogs/confirm_dialogs.h"
 #include "dialogs/status_dialogs.h"
 #include "platform/headless/headless_ui.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
 namespace tandrell {
@@ -116,11 +117,11 @@ TEST_F(DialogsTest, ProgressCancelEndsPairSequenceAndProgram) {
     if (name == std::string("DIALOG_TRANSFERSTATUS")) {
       OpenTransferStatus(*ui, ds, flags);
       ShowTransferTexts(ds, "src", "sdate", "tgt", "tdate");
-      EXPECT_EQ(ds.CurrentStatusDialog->Text(164), "tdate");
+      EXPECT_EQ(ds.CurrentStatusDialog->Text(kIdSecondDate), "tdate");
     } else {
       OpenDeleteStatus(*ui, ds, flags);
       ShowDeleteTexts(ds, "path", "date");
-      EXPECT_EQ(ds.CurrentStatusDialog->Text(162), "date");
+      EXPECT_EQ(ds.CurrentStatusDialog->Text(kIdFirstDate), "date");
     }
     // Unowned: the main window stays usable while the dialog is open.
     EXPECT_TRUE(static_cast<HeadlessWindow*>(main.get())->Enabled());
@@ -143,7 +144,7 @@ TEST_F(DialogsTest, OneProgressDialogAtATime) {
   Start("");
   OpenBackupStatus(*ui, ds);
   ASSERT_NE(ui->FindWindow("DIALOG_BACKUPSTATUS"), nullptr);
-  EXPECT_FALSE(ui->FindWindow("DIALOG_BACKUPSTATUS")->HasControl(151));
+  EXPECT_FALSE(ui->FindWindow("DIALOG_BACKUPSTATUS")->HasControl(kIdCancelRun));
   OpenTransferStatus(*ui, ds, flags);
   EXPECT_EQ(ui->FindWindow("DIALOG_BACKUPSTATUS"), nullptr);
   EXPECT_NE(ui->FindWindow("DIALOG_TRANSFERSTATUS"), nullptr);

@@ -1,5 +1,6 @@
 #include "dialogs/status_dialogs.h"
 
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
 namespace tandrell {
@@ -36,17 +37,17 @@ void ShowTransferTexts(DialogState& ds, std::string_view sourcePath, std::string
                        std::string_view targetPath, std::string_view targetDate) {
   Window* w = ds.CurrentStatusDialog.get();
   if (w == nullptr) return;
-  w->SetText(161, sourcePath);
-  w->SetText(162, sourceDate);
-  w->SetText(163, targetPath);
-  w->SetText(164, targetDate);
+  w->SetText(kIdFirstPath, sourcePath);
+  w->SetText(kIdFirstDate, sourceDate);
+  w->SetText(kIdSecondPath, targetPath);
+  w->SetText(kIdSecondDate, targetDate);
 }
 
 void ShowDeleteTexts(DialogState& ds, std::string_view path, std::string_view date) {
   Window* w = ds.CurrentStatusDialog.get();
   if (w == nullptr) return;
-  w->SetText(161, path);
-  w->SetText(162, date);
+  w->SetText(kIdFirstPath, path);
+  w->SetText(kIdFirstDate, date);
 }
 
 void CloseStatusDialog(DialogState& ds) {

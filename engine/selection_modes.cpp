@@ -2,15 +2,12 @@
 
 #include "engine/engine_state.h"
 #include "engine/update_run.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "support/ascii_text.h"
 
 namespace tandrell {
 namespace {
-
-constexpr int kIdPairList = 105;
-constexpr int kIdDir1Field = 108;
-constexpr int kIdDir2Field = 109;
 
 // Reads the two path fields into the current pair and reports empty ones. True when both hold
 // a path.

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "resources/control_ids.h"
 #include "resources/dialog_template.h"
 
 namespace tandrell {
@@ -74,7 +75,7 @@ class WindowHandler {
   // A control reported an event. The default is the standard dialog handling: 1 (OK, Enter) and
   // 2 (Cancel, Escape) end the window with that result; anything else is ignored.
   virtual void Command(Window& window, int id, Notify what) {
-    if (what == Notify::Clicked && (id == 1 || id == 2)) window.End(id);
+    if (what == Notify::Clicked && (id == kIdOk || id == kIdCancel)) window.End(id);
   }
   // The window is about to be destroyed, whatever the reason; its controls can still be read.
   virtual void Destroying(Window& window) { (void)window; }

@@ -1,10 +1,9 @@
 #include "resources/dialog_templates.h"
 
+#include "resources/control_ids.h"
+
 namespace tandrell {
 namespace {
-
-// Identifier of controls that nothing refers to (icons, labels).
-constexpr int kNoId = -1;
 
 // Style bits of one control, combined with |.
 enum Style : unsigned {
@@ -82,15 +81,15 @@ constexpr unsigned kDirList = kNotify | kScrollAlways;
 DialogTemplate SeparateLayout() {
   return Dialog("DIALOG_TANDRELSEP", "", DialogKind::MainWindow, 40, 38, 200, 181,
                 {
-                    Button(110, "Options...", 152, 9, 40, 14),
-                    DefButton(111, "Twyn", 152, 33, 40, 14),
-                    Button(1, "Done", 152, 57, 40, 14),
-                    Button(120, "Help...", 152, 160, 40, 14),
-                    EditField(108, 8, 20, 128, 12),
-                    EditField(109, 8, 52, 128, 12),
+                    Button(kIdOptions, "Options...", 152, 9, 40, 14),
+                    DefButton(kIdTwyn, "Twyn", 152, 33, 40, 14),
+                    Button(kIdDone, "Done", 152, 57, 40, 14),
+                    Button(kIdHelp, "Help...", 152, 160, 40, 14),
+                    EditField(kIdDir1Field, 8, 20, 128, 12),
+                    EditField(kIdDir2Field, 8, 52, 128, 12),
                     AppIcon(164, 108),
-                    Ctl(105, ControlKind::ListBox, "", 8, 84, 56, 92, kDirList),
-                    Ctl(106, ControlKind::ListBox, "", 80, 84, 56, 91, kDirList | kSorted),
+                    Ctl(kIdDir1List, ControlKind::ListBox, "", 8, 84, 56, 92, kDirList),
+                    Ctl(kIdDir2List, ControlKind::ListBox, "", 80, 84, 56, 91, kDirList | kSorted),
                     Label("Dir  1:", 8, 8, 128, 8),
                     Label("Dir  2:", 8, 40, 128, 8),
                     Label("Directories 1", 8, 73, 56, 8),
@@ -101,17 +100,17 @@ DialogTemplate SeparateLayout() {
 DialogTemplate Dir1Layout() {
   return Dialog("DIALOG_TANDRELDIR1", "", DialogKind::MainWindow, 46, 55, 200, 181,
                 {
-                    Button(110, "Options...", 152, 8, 40, 14),
-                    DefButton(111, "Twyn", 152, 33, 40, 14),
-                    Button(1, "Done", 152, 57, 40, 14),
-                    Button(120, "Help...", 152, 160, 40, 14),
-                    EditField(108, 8, 20, 128, 12),
-                    EditField(109, 8, 52, 128, 12),
+                    Button(kIdOptions, "Options...", 152, 8, 40, 14),
+                    DefButton(kIdTwyn, "Twyn", 152, 33, 40, 14),
+                    Button(kIdDone, "Done", 152, 57, 40, 14),
+                    Button(kIdHelp, "Help...", 152, 160, 40, 14),
+                    EditField(kIdDir1Field, 8, 20, 128, 12),
+                    EditField(kIdDir2Field, 8, 52, 128, 12),
                     Label("Directories ", 8, 73, 56, 8),
                     Label("Disk 2", 80, 73, 56, 8),
                     AppIcon(164, 108),
-                    Ctl(105, ControlKind::ListBox, "", 8, 84, 56, 92, kDirList),
-                    Ctl(106, ControlKind::ListBox, "", 80, 84, 56, 91, kDirList | kSorted),
+                    Ctl(kIdDir1List, ControlKind::ListBox, "", 8, 84, 56, 92, kDirList),
+                    Ctl(kIdDir2List, ControlKind::ListBox, "", 80, 84, 56, 91, kDirList | kSorted),
                     Label("Dir  1:", 8, 8, 128, 8),
                     Label("Dir  2:", 8, 40, 128, 8),
                 });
@@ -120,17 +119,17 @@ DialogTemplate Dir1Layout() {
 DialogTemplate BatchLayout() {
   return Dialog("DIALOG_TANDRELBAT", "", DialogKind::MainWindow, 8, 19, 248, 146,
                 {
-                    Button(110, "Options...", 200, 48, 40, 14),
-                    DefButton(111, "Twyn", 200, 72, 40, 14),
-                    Button(1, "Done", 200, 96, 40, 14),
-                    Button(120, "Help...", 200, 124, 40, 14),
-                    Button(113, "Edit TANDRELL.INI...", 8, 124, 180, 14),
+                    Button(kIdOptions, "Options...", 200, 48, 40, 14),
+                    DefButton(kIdTwyn, "Twyn", 200, 72, 40, 14),
+                    Button(kIdDone, "Done", 200, 96, 40, 14),
+                    Button(kIdHelp, "Help...", 200, 124, 40, 14),
+                    Button(kIdEdit, "Edit TANDRELL.INI...", 8, 124, 180, 14),
                     AppIcon(212, 16),
                     Label("Directory Pairs:", 8, 40, 64, 8),
                     // cy is the height with the list dropped down.
-                    Ctl(112, ControlKind::ComboBox, "", 8, 20, 180, 48, kTab),
+                    Ctl(kIdBatchBox, ControlKind::ComboBox, "", 8, 20, 180, 48, kTab),
                     Label("Batch File:", 8, 8, 64, 8),
-                    Ctl(105, ControlKind::ListBox, "", 8, 52, 180, 64, kNotify),
+                    Ctl(kIdPairList, ControlKind::ListBox, "", 8, 52, 180, 64, kNotify),
                 });
 }
 
@@ -146,26 +145,27 @@ DialogTemplate OptionsDialog() {
   return Dialog(
       "DIALOG_OPTIONS", "Options", DialogKind::Modal, 11, 76, 296, 168,
       {
-          DefButton(1, "OK", 8, 120, 44, 14, kGroup),
-          Button(2, "Cancel", 8, 144, 44, 14, kGroup),
-          radio(134, "Select Each Directory Separately", 12, 24, 136, kGroup),
-          radio(135, "Use Dir 1's Directory Structure", 12, 44, 136),
-          radio(136, "Use Dir 1 AND ALL SUBDIRECTORIES", 12, 60, 136),
-          radio(137, "Use Dir 1's SUBDIRECTORIES ONLY", 12, 76, 136),
-          radio(138, "Use Batch File Method", 12, 96, 136),
-          radio(130, "Twyn Matching Files Only", 164, 24, 120, kGroup),
-          radio(131, "Add New Files From Dir 1 to Dir 2", 164, 40, 120),
-          radio(132, "Add New Files Bidirectionally", 164, 56, 120),
-          radio(133, "CleanUp (Replace Dir 2 With Dir 1)", 164, 76, 120),
-          check(140, "Confirm On Each File", 165, 100),
-          check(141, "Create Backup Files", 165, 116),
-          check(142, "Create New Directories If Needed", 165, 132),
-          check(143, "Save As Default Settings", 164, 148),
-          Button(144, "Include/Exclude ...", 84, 132, 68, 14, kGroup),
+          DefButton(kIdOk, "OK", 8, 120, 44, 14, kGroup),
+          Button(kIdCancel, "Cancel", 8, 144, 44, 14, kGroup),
+          radio(kIdSelectSeparate, "Select Each Directory Separately", 12, 24, 136, kGroup),
+          radio(kIdUseDir1, "Use Dir 1's Directory Structure", 12, 44, 136),
+          radio(kIdUseDir1And, "Use Dir 1 AND ALL SUBDIRECTORIES", 12, 60, 136),
+          radio(kIdUseSubOnly, "Use Dir 1's SUBDIRECTORIES ONLY", 12, 76, 136),
+          radio(kIdUseBatchFile, "Use Batch File Method", 12, 96, 136),
+          radio(kIdTwynOnly, "Twyn Matching Files Only", 164, 24, 120, kGroup),
+          radio(kIdAdd1To2, "Add New Files From Dir 1 to Dir 2", 164, 40, 120),
+          radio(kIdAddBothWays, "Add New Files Bidirectionally", 164, 56, 120),
+          radio(kIdCleanUp, "CleanUp (Replace Dir 2 With Dir 1)", 164, 76, 120),
+          check(kIdConfirmEveryFile, "Confirm On Each File", 165, 100),
+          check(kIdCreateBackup, "Create Backup Files", 165, 116),
+          check(kIdCreateNewDir, "Create New Directories If Needed", 165, 132),
+          check(kIdSaveAsDefault, "Save As Default Settings", 164, 148),
+          Button(kIdIncludeButton, "Include/Exclude ...", 84, 132, 68, 14, kGroup),
           AppIcon(60, 132),
-          // Both group boxes carry 112; nothing refers to it.
-          Ctl(112, ControlKind::GroupBox, "Directory Selection Modes", 8, 8, 144, 104),
-          Ctl(112, ControlKind::GroupBox, "File Twyn Modes", 160, 8, 128, 84),
+          // Both group boxes carry the same identifier; nothing refers to it.
+          Ctl(kIdOptionsGroupBox, ControlKind::GroupBox, "Directory Selection Modes", 8, 8, 144,
+              104),
+          Ctl(kIdOptionsGroupBox, ControlKind::GroupBox, "File Twyn Modes", 160, 8, 128, 84),
       });
 }
 
@@ -175,14 +175,14 @@ DialogTemplate IncludeDialog() {
       {
           // The 40-character typing limit is set by the dialog (LimitText), not by the
           // resource.
-          EditField(147, 8, 52, 216, 12),
-          Ctl(145, ControlKind::RadioButton, "Include", 16, 16, 44, 12, kTab),
-          Ctl(146, ControlKind::RadioButton, "Exclude", 16, 28, 44, 12),
-          DefButton(1, "OK", 8, 72, 100, 14),
-          Button(2, "Cancel", 124, 72, 100, 14),
+          EditField(kIdExtensions, 8, 52, 216, 12),
+          Ctl(kIdInclude, ControlKind::RadioButton, "Include", 16, 16, 44, 12, kTab),
+          Ctl(kIdExclude, ControlKind::RadioButton, "Exclude", 16, 28, 44, 12),
+          DefButton(kIdOk, "OK", 8, 72, 100, 14),
+          Button(kIdCancel, "Cancel", 124, 72, 100, 14),
           AppIcon(148, 8),
           Label("Files With Extensions:", 120, 36, 104, 8, kGroup),
-          Ctl(154, ControlKind::GroupBox, "Include/Exclude", 8, 4, 72, 40),
+          Ctl(kIdIncludeGroupBox, ControlKind::GroupBox, "Include/Exclude", 8, 4, 72, 40),
       });
 }
 
@@ -190,7 +190,7 @@ DialogTemplate DoneDialog() {
   return Dialog("DIALOG_DONE", "Done", DialogKind::Modal, 18, 18, 148, 77,
                 {
                     AppIcon(66, 8),
-                    DefButton(1, "OK", 48, 56, 52, 14),
+                    DefButton(kIdOk, "OK", 48, 56, 52, 14),
                     Centered("Tandrell Has Finished The Latest Operation Requested", 8, 32, 132, 16),
                 });
 }
@@ -198,17 +198,17 @@ DialogTemplate DoneDialog() {
 DialogTemplate TransferConfirm() {
   return Dialog("DIALOG_TRANSFERCONF", "Twyn Confirmation", DialogKind::Modal, 7, 18, 208, 119,
                 {
-                    DefButton(1, "OK", 8, 72, 24, 14),
-                    Button(152, "Next File", 40, 72, 44, 14),
-                    Button(153, "OK To All", 92, 72, 44, 14),
-                    Button(154, "Delete Pair", 152, 72, 48, 14),
-                    Button(151, "Cancel Twyning", 8, 96, 192, 14),
+                    DefButton(kIdOk, "OK", 8, 72, 24, 14),
+                    Button(kIdNextFile, "Next File", 40, 72, 44, 14),
+                    Button(kIdOkToAll, "OK To All", 92, 72, 44, 14),
+                    Button(kIdDeletePair, "Delete Pair", 152, 72, 48, 14),
+                    Button(kIdCancelRun, "Cancel Twyning", 8, 96, 192, 14),
                     AppIcon(8, 9),
                     Centered("Will Be Copied To:", 68, 32, 72, 8),
-                    TextSlot(161, 36, 8, 164, 9),
-                    TextSlot(162, 36, 16, 164, 8),
-                    TextSlot(163, 36, 48, 164, 8),
-                    TextSlot(164, 36, 56, 164, 8),
+                    TextSlot(kIdFirstPath, 36, 8, 164, 9),
+                    TextSlot(kIdFirstDate, 36, 16, 164, 8),
+                    TextSlot(kIdSecondPath, 36, 48, 164, 8),
+                    TextSlot(kIdSecondDate, 36, 56, 164, 8),
                 });
 }
 
@@ -216,16 +216,16 @@ DialogTemplate ReverseTransferConfirm() {
   return Dialog("DIALOG_REVERSETRANSFERCONF", "Twyn CleanUp Confirmation", DialogKind::Modal, 17,
                 27, 204, 134,
                 {
-                    DefButton(1, "OK", 16, 88, 44, 14),
-                    Button(152, "Next File", 80, 88, 44, 14),
-                    Button(153, "OK To All", 144, 88, 44, 14),
-                    Button(151, "Cancel CleanUp", 8, 112, 188, 14),
+                    DefButton(kIdOk, "OK", 16, 88, 44, 14),
+                    Button(kIdNextFile, "Next File", 80, 88, 44, 14),
+                    Button(kIdOkToAll, "OK To All", 144, 88, 44, 14),
+                    Button(kIdCancelRun, "Cancel CleanUp", 8, 112, 188, 14),
                     AppIcon(8, 9),
                     Centered("Is Older Than File:", 64, 32, 72, 8),
-                    TextSlot(161, 32, 8, 164, 9),
-                    TextSlot(162, 32, 16, 164, 8),
-                    TextSlot(163, 32, 48, 164, 8),
-                    TextSlot(164, 32, 56, 164, 8),
+                    TextSlot(kIdFirstPath, 32, 8, 164, 9),
+                    TextSlot(kIdFirstDate, 32, 16, 164, 8),
+                    TextSlot(kIdSecondPath, 32, 48, 164, 8),
+                    TextSlot(kIdSecondDate, 32, 56, 164, 8),
                     Label("But Will Be Used To Replace It - Are You Sure??", 24, 72, 164, 8),
                 });
 }
@@ -234,14 +234,14 @@ DialogTemplate DeleteConfirm() {
   return Dialog("DIALOG_DELETECONF", "Twyn CleanUp Confirmation", DialogKind::Modal, 7, 18, 208,
                 93,
                 {
-                    DefButton(1, "OK", 30, 48, 44, 14),
-                    Button(152, "Next File", 82, 48, 44, 14),
-                    Button(155, "OK To All", 134, 48, 44, 14),
+                    DefButton(kIdOk, "OK", 30, 48, 44, 14),
+                    Button(kIdNextFile, "Next File", 82, 48, 44, 14),
+                    Button(kIdOkToAllDeletes, "OK To All", 134, 48, 44, 14),
                     AppIcon(8, 9),
-                    Button(151, "Cancel CleanUp", 8, 72, 192, 14),
+                    Button(kIdCancelRun, "Cancel CleanUp", 8, 72, 192, 14),
                     Centered("Will Be DELETED - Are You Sure??", 40, 32, 128, 8),
-                    TextSlot(161, 36, 8, 164, 9),
-                    TextSlot(162, 36, 16, 164, 8),
+                    TextSlot(kIdFirstPath, 36, 8, 164, 9),
+                    TextSlot(kIdFirstDate, 36, 16, 164, 8),
                 });
 }
 
@@ -249,12 +249,12 @@ DialogTemplate TransferStatus() {
   return Dialog("DIALOG_TRANSFERSTATUS", "Twyn Status", DialogKind::Modeless, 53, 26, 200, 93,
                 {
                     AppIcon(8, 7),
-                    Button(151, "Cancel Twyning", 62, 72, 76, 14),
-                    TextSlot(161, 32, 8, 160, 8),
-                    TextSlot(162, 32, 16, 160, 8),
+                    Button(kIdCancelRun, "Cancel Twyning", 62, 72, 76, 14),
+                    TextSlot(kIdFirstPath, 32, 8, 160, 8),
+                    TextSlot(kIdFirstDate, 32, 16, 160, 8),
                     Centered("Is Being Copied To:", 68, 32, 64, 8),
-                    TextSlot(163, 32, 48, 160, 8),
-                    TextSlot(164, 32, 56, 160, 8),
+                    TextSlot(kIdSecondPath, 32, 48, 160, 8),
+                    TextSlot(kIdSecondDate, 32, 56, 160, 8),
                 });
 }
 
@@ -263,9 +263,9 @@ DialogTemplate DeleteStatus() {
                 69,
                 {
                     AppIcon(8, 7),
-                    Button(151, "Cancel CleanUp", 62, 48, 76, 14),
-                    TextSlot(161, 32, 8, 160, 8),
-                    TextSlot(162, 32, 16, 160, 8),
+                    Button(kIdCancelRun, "Cancel CleanUp", 62, 48, 76, 14),
+                    TextSlot(kIdFirstPath, 32, 8, 160, 8),
+                    TextSlot(kIdFirstDate, 32, 16, 160, 8),
                     Centered("Is Being Deleted...", 68, 32, 64, 8),
                 });
 }

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "resources/control_ids.h"
 
 namespace tandrell {
 namespace {
@@ -27,28 +32,26 @@ TEST(DialogTemplatesTest, TwelveDistinctNamesAllFindable) {
   EXPECT_EQ(FindDialogTemplate("DIALOG_NONE"), nullptr);
 }
 
-// Kinds, captions and frames of every dialog.
-TEST(DialogTemplatesTest, KindsCaptionsAndFrames) {
+// Kinds and captions of every dialog.
+TEST(DialogTemplatesTest, KindsAndCaptions) {
   struct Row {
     const char* name;
     DialogKind kind;
     const char* caption;
-    int x, y, cx, cy;
   };
   const Row rows[] = {
-      {"DIALOG_TANDRELSEP", DialogKind::MainWindow, "", 40, 38, 200, 181},
-      {"DIALOG_TANDRELDIR1", DialogKind::MainWindow, "", 46, 55, 200, 181},
-      {"DIALOG_TANDRELBAT", DialogKind::MainWindow, "", 8, 19, 248, 146},
-      {"DIALOG_OPTIONS", DialogKind::Modal, "Options", 11, 76, 296, 168},
-      {"DIALOG_INCLUDE", DialogKind::Modal, "Include/Exclude Files", 31, 40, 231, 93},
-      {"DIALOG_DONE", DialogKind::Modal, "Done", 18, 18, 148, 77},
-      {"DIALOG_TRANSFERCONF", DialogKind::Modal, "Twyn Confirmation", 7, 18, 208, 119},
-      {"DIALOG_REVERSETRANSFERCONF", DialogKind::Modal, "Twyn CleanUp Confirmation", 17, 27,
-       204, 134},
-      {"DIALOG_DELETECONF", DialogKind::Modal, "Twyn CleanUp Confirmation", 7, 18, 208, 93},
-      {"DIALOG_TRANSFERSTATUS", DialogKind::Modeless, "Twyn Status", 53, 26, 200, 93},
-      {"DIALOG_DELETESTATUS", DialogKind::Modeless, "Twyn CleanUp Status", 53, 26, 200, 69},
-      {"DIALOG_BACKUPSTATUS", DialogKind::Modeless, "Creating Backups", 53, 26, 165, 31},
+      {"DIALOG_TANDRELSEP", DialogKind::MainWindow, ""},
+      {"DIALOG_TANDRELDIR1", DialogKind::MainWindow, ""},
+      {"DIALOG_TANDRELBAT", DialogKind::MainWindow, ""},
+      {"DIALOG_OPTIONS", DialogKind::Modal, "Options"},
+      {"DIALOG_INCLUDE", DialogKind::Modal, "Include/Exclude Files"},
+      {"DIALOG_DONE", DialogKind::Modal, "Done"},
+      {"DIALOG_TRANSFERCONF", DialogKind::Modal, "Twyn Confirmation"},
+      {"DIALOG_REVERSETRANSFERCONF", DialogKind::Modal, "Twyn CleanUp Confirmation"},
+      {"DIALOG_DELETECONF", DialogKind::Modal, "Twyn CleanUp Confirmation"},
+      {"DIALOG_TRANSFERSTATUS", DialogKind::Modeless, "Twyn Status"},
+      {"DIALOG_DELETESTATUS", DialogKind::Modeless, "Twyn CleanUp Status"},
+      {"DIALOG_BACKUPSTATUS", DialogKind::Modeless, "Creating Backups"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -56,47 +59,80 @@ TEST(DialogTemplatesTest, KindsCaptionsAndFrames) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->kind, r.kind);
     EXPECT_EQ(d->caption, r.caption);
-    EXPECT_EQ(d->x, r.x);
-    EXPECT_EQ(d->y, r.y);
-    EXPECT_EQ(d->cx, r.cx);
-    EXPECT_EQ(d->cy, r.cy);
   }
 }
 
-// A sample of controls across the dialogs: the ones other code relies on by id.
-TEST(DialogTemplatesTest, ControlLookups) {
+// Every control the program addresses by id, in the dialog it addresses it in, with the kind
+// its calls need (a text to read, a box to check, a list to fill).
+TEST(DialogTemplatesTest, IdsTheProgramAddressesExist) {
   struct Row {
     const char* dialog;
     int id;
     ControlKind kind;
-    const char* text;
-    int x, y, cx, cy;
   };
-  const Row rows[] = {
-      {"DIALOG_TANDRELSEP", 111, ControlKind::DefPushButton, "Twyn", 152, 33, 40, 14},
-      {"DIALOG_TANDRELSEP", 1, ControlKind::PushButton, "Done", 152, 57, 40, 14},
-      {"DIALOG_TANDRELSEP", 108, ControlKind::Edit, "", 8, 20, 128, 12},
-      {"DIALOG_TANDRELDIR1", 110, ControlKind::PushButton, "Options...", 152, 8, 40, 14},
-      {"DIALOG_TANDRELDIR1", 106, ControlKind::ListBox, "", 80, 84, 56, 91},
-      {"DIALOG_TANDRELBAT", 112, ControlKind::ComboBox, "", 8, 20, 180, 48},
-      {"DIALOG_TANDRELBAT", 113, ControlKind::PushButton, "Edit TANDRELL.INI...", 8, 124, 180,
-       14},
-      {"DIALOG_OPTIONS", 144, ControlKind::PushButton, "Include/Exclude ...", 84, 132, 68, 14},
-      {"DIALOG_OPTIONS", 143, ControlKind::CheckBox, "Save As Default Settings", 164, 148, 120,
-       12},
-      {"DIALOG_OPTIONS", 112, ControlKind::GroupBox, "Directory Selection Modes", 8, 8, 144,
-       104},
-      {"DIALOG_INCLUDE", 147, ControlKind::Edit, "", 8, 52, 216, 12},
-      {"DIALOG_INCLUDE", 146, ControlKind::RadioButton, "Exclude", 16, 28, 44, 12},
-      {"DIALOG_DONE", 1, ControlKind::DefPushButton, "OK", 48, 56, 52, 14},
-      {"DIALOG_TRANSFERCONF", 154, ControlKind::PushButton, "Delete Pair", 152, 72, 48, 14},
-      {"DIALOG_TRANSFERCONF", 161, ControlKind::Static, "", 36, 8, 164, 9},
-      {"DIALOG_REVERSETRANSFERCONF", 151, ControlKind::PushButton, "Cancel CleanUp", 8, 112,
-       188, 14},
-      {"DIALOG_DELETECONF", 155, ControlKind::PushButton, "OK To All", 134, 48, 44, 14},
-      {"DIALOG_TRANSFERSTATUS", 151, ControlKind::PushButton, "Cancel Twyning", 62, 72, 76, 14},
-      {"DIALOG_DELETESTATUS", 162, ControlKind::Static, "", 32, 16, 160, 8},
+  std::vector<Row> rows;
+  auto add = [&rows](const char* dialog, std::initializer_list<std::pair<int, ControlKind>> ids) {
+    for (const auto& [id, kind] : ids) rows.push_back({dialog, id, kind});
   };
+  using K = ControlKind;
+  for (const char* layout : {"DIALOG_TANDRELSEP", "DIALOG_TANDRELDIR1"}) {
+    add(layout, {{kIdOptions, K::PushButton},
+                 {kIdTwyn, K::DefPushButton},
+                 {kIdDone, K::PushButton},
+                 {kIdHelp, K::PushButton},
+                 {kIdDir1Field, K::Edit},
+                 {kIdDir2Field, K::Edit},
+                 {kIdDir1List, K::ListBox},
+                 {kIdDir2List, K::ListBox}});
+  }
+  add("DIALOG_TANDRELBAT", {{kIdOptions, K::PushButton},
+                            {kIdTwyn, K::DefPushButton},
+                            {kIdDone, K::PushButton},
+                            {kIdHelp, K::PushButton},
+                            {kIdEdit, K::PushButton},
+                            {kIdBatchBox, K::ComboBox},
+                            {kIdPairList, K::ListBox}});
+  add("DIALOG_OPTIONS", {{kIdOk, K::DefPushButton},
+                         {kIdCancel, K::PushButton},
+                         {kIdIncludeButton, K::PushButton},
+                         {kIdSaveAsDefault, K::CheckBox},
+                         {kIdConfirmEveryFile, K::CheckBox},
+                         {kIdCreateBackup, K::CheckBox},
+                         {kIdCreateNewDir, K::CheckBox}});
+  for (int id : {kIdSelectSeparate, kIdUseDir1, kIdUseDir1And, kIdUseSubOnly, kIdUseBatchFile,
+                 kIdTwynOnly, kIdAdd1To2, kIdAddBothWays, kIdCleanUp})
+    rows.push_back({"DIALOG_OPTIONS", id, K::RadioButton});
+  add("DIALOG_INCLUDE", {{kIdOk, K::DefPushButton},
+                         {kIdCancel, K::PushButton},
+                         {kIdInclude, K::RadioButton},
+                         {kIdExclude, K::RadioButton},
+                         {kIdExtensions, K::Edit}});
+  add("DIALOG_DONE", {{kIdOk, K::DefPushButton}});
+  for (const char* confirm : {"DIALOG_TRANSFERCONF", "DIALOG_REVERSETRANSFERCONF"}) {
+    add(confirm, {{kIdOk, K::DefPushButton},
+                  {kIdNextFile, K::PushButton},
+                  {kIdOkToAll, K::PushButton},
+                  {kIdCancelRun, K::PushButton},
+                  {kIdFirstPath, K::Static},
+                  {kIdFirstDate, K::Static},
+                  {kIdSecondPath, K::Static},
+                  {kIdSecondDate, K::Static}});
+  }
+  add("DIALOG_TRANSFERCONF", {{kIdDeletePair, K::PushButton}});
+  add("DIALOG_DELETECONF", {{kIdOk, K::DefPushButton},
+                            {kIdNextFile, K::PushButton},
+                            {kIdOkToAllDeletes, K::PushButton},
+                            {kIdCancelRun, K::PushButton},
+                            {kIdFirstPath, K::Static},
+                            {kIdFirstDate, K::Static}});
+  add("DIALOG_TRANSFERSTATUS", {{kIdCancelRun, K::PushButton},
+                                {kIdFirstPath, K::Static},
+                                {kIdFirstDate, K::Static},
+                                {kIdSecondPath, K::Static},
+                                {kIdSecondDate, K::Static}});
+  add("DIALOG_DELETESTATUS", {{kIdCancelRun, K::PushButton},
+                              {kIdFirstPath, K::Static},
+                              {kIdFirstDate, K::Static}});
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.dialog) + " " + std::to_string(r.id));
     const DialogTemplate* d = FindDialogTemplate(r.dialog);
@@ -104,11 +140,75 @@ TEST(DialogTemplatesTest, ControlLookups) {
     const ControlTemplate* c = d->Control(r.id);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->kind, r.kind);
-    EXPECT_EQ(c->text, r.text);
-    EXPECT_EQ(c->x, r.x);
-    EXPECT_EQ(c->y, r.y);
-    EXPECT_EQ(c->cx, r.cx);
-    EXPECT_EQ(c->cy, r.cy);
+  }
+  // The backup dialog has nothing to press: the copy cannot be cancelled there.
+  EXPECT_EQ(FindDialogTemplate("DIALOG_BACKUPSTATUS")->Control(kIdCancelRun), nullptr);
+}
+
+// A control's rectangle in dialog units as it stands in the dialog.
+struct Box {
+  int left, top, right, bottom;
+};
+
+Box BoxOf(const ControlTemplate& c) {
+  // A combo box's height is that of its dropped-down list; closed, it is one line high, like
+  // an edit field. The dropped-down list lies over the dialog only while it is open.
+  const int cy = c.kind == ControlKind::ComboBox ? 12 : c.cy;
+  return {c.x, c.y, c.x + c.cx, c.y + cy};
+}
+
+bool Overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const Box& inner, const Box& outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+         inner.bottom <= outer.bottom;
+}
+
+std::string Describe(const ControlTemplate& c) {
+  return std::to_string(c.id) + " \"" + c.text + "\"";
+}
+
+// Nothing is cut off by the dialog's edge, the dropped-down list of a combo box included.
+TEST(DialogTemplatesTest, ControlsLieInsideTheirDialog) {
+  for (const auto& d : AllDialogTemplates()) {
+    SCOPED_TRACE(d.name);
+    EXPECT_GT(d.cx, 0);
+    EXPECT_GT(d.cy, 0);
+    const Box dialog{0, 0, d.cx, d.cy};
+    for (const auto& c : d.controls) {
+      EXPECT_GT(c.cx, 0) << Describe(c);
+      EXPECT_GT(c.cy, 0) << Describe(c);
+      EXPECT_TRUE(Inside({c.x, c.y, c.x + c.cx, c.y + c.cy}, dialog)) << Describe(c);
+    }
+  }
+}
+
+// No control hides part of another. The overlaps the templates mean:
+// - a group box frames the controls that lie wholly inside it;
+// - the first path text of the confirmation dialogs is one unit taller than a line and reaches
+//   into the date text below it; both are single lines drawn from their top, so the texts do
+//   not touch.
+TEST(DialogTemplatesTest, ControlsDoNotOverlap) {
+  auto meant = [](const DialogTemplate& d, const ControlTemplate& a, const ControlTemplate& b) {
+    if (a.kind == ControlKind::GroupBox && Inside(BoxOf(b), BoxOf(a))) return true;
+    if (b.kind == ControlKind::GroupBox && Inside(BoxOf(a), BoxOf(b))) return true;
+    const bool confirm = d.name == "DIALOG_TRANSFERCONF" ||
+                         d.name == "DIALOG_REVERSETRANSFERCONF" || d.name == "DIALOG_DELETECONF";
+    return confirm && a.id == kIdFirstPath && b.id == kIdFirstDate &&
+           BoxOf(a).bottom - BoxOf(b).top == 1;
+  };
+  for (const auto& d : AllDialogTemplates()) {
+    SCOPED_TRACE(d.name);
+    for (size_t i = 0; i < d.controls.size(); ++i) {
+      for (size_t j = i + 1; j < d.controls.size(); ++j) {
+        const ControlTemplate& a = d.controls[i];
+        const ControlTemplate& b = d.controls[j];
+        if (!Overlap(BoxOf(a), BoxOf(b))) continue;
+        EXPECT_TRUE(meant(d, a, b) || meant(d, b, a)) << Describe(a) << " and " << Describe(b);
+      }
+    }
   }
 }
 
@@ -127,7 +227,7 @@ TEST(DialogTemplatesTest, DefaultButtons) {
       EXPECT_EQ(defaults, 0);
     } else {
       EXPECT_EQ(defaults, 1);
-      EXPECT_EQ(defaultId, d.kind == DialogKind::MainWindow ? 111 : 1);
+      EXPECT_EQ(defaultId, d.kind == DialogKind::MainWindow ? kIdTwyn : kIdOk);
     }
   }
 }
@@ -146,11 +246,13 @@ TEST(DialogTemplatesTest, OptionsRadioGroups) {
     inGroup = true;
     radioGroups.back().push_back(c.id);
   }
-  const std::vector<std::vector<int>> expected = {{134, 135, 136, 137, 138},
-                                                  {130, 131, 132, 133}};
+  const std::vector<std::vector<int>> expected = {
+      {kIdSelectSeparate, kIdUseDir1, kIdUseDir1And, kIdUseSubOnly, kIdUseBatchFile},
+      {kIdTwynOnly, kIdAdd1To2, kIdAddBothWays, kIdCleanUp}};
   EXPECT_EQ(radioGroups, expected);
   // Each check box stands alone.
-  for (int id : {140, 141, 142, 143}) EXPECT_TRUE(d->Control(id)->group) << id;
+  for (int id : {kIdConfirmEveryFile, kIdCreateBackup, kIdCreateNewDir, kIdSaveAsDefault})
+    EXPECT_TRUE(d->Control(id)->group) << id;
 }
 
 TEST(DialogTemplatesTest, ListStyles) {
@@ -160,11 +262,11 @@ TEST(DialogTemplatesTest, ListStyles) {
     bool sorted, notify, always;
   };
   const Row rows[] = {
-      {"DIALOG_TANDRELSEP", 105, false, true, true},
-      {"DIALOG_TANDRELSEP", 106, true, true, true},
-      {"DIALOG_TANDRELDIR1", 105, false, true, true},
-      {"DIALOG_TANDRELDIR1", 106, true, true, true},
-      {"DIALOG_TANDRELBAT", 105, false, true, false},
+      {"DIALOG_TANDRELSEP", kIdDir1List, false, true, true},
+      {"DIALOG_TANDRELSEP", kIdDir2List, true, true, true},
+      {"DIALOG_TANDRELDIR1", kIdDir1List, false, true, true},
+      {"DIALOG_TANDRELDIR1", kIdDir2List, true, true, true},
+      {"DIALOG_TANDRELBAT", kIdPairList, false, true, false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.dialog) + " " + std::to_string(r.id));

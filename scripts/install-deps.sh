@@ -3,12 +3,11 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev            # Qt 6 Widgets and the OpenGL headers its CMake files ask for
+  build-essential cmake ninja-build # the compiler, CMake and Ninja (scripts/build.sh)
+  qt6-base-dev libgl-dev            # Qt 6 (Widgets, Network, Test) and the OpenGL headers it asks for
   libgtest-dev                      # GoogleTest
-  fontconfig fonts-dejavu-core      # a font for the offscreen and Xvfb runs of the tests
-  xvfb xauth                        # a real X server for the end-to-end window test
-  rsync time bc                     # the benchmark: rsync to compare with, time and bc to measure
+  fontconfig fonts-dejavu-core      # a font for the offscreen runs of the Qt tests
+  rsync time bc                     # bench/run.sh: rsync to compare with, time and bc to measure
 )
 
 missing=()

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "resources/control_ids.h"
+
 namespace tandrell {
 namespace {
 
@@ -200,7 +202,7 @@ void HeadlessUi::Dispatch(const ScriptAction& action, HeadlessWindow* untargeted
     if (!main) Mismatch(action, "there is no main window; " + DescribeScreen());
     if (!main->Enabled()) Mismatch(action, "the main window is disabled; " + DescribeScreen());
     auto hold = Shared(main);
-    main->Handler().Command(*main, 2, Notify::Clicked);
+    main->Handler().Command(*main, kIdCancel, Notify::Clicked);
     return;
   }
   if (!untargeted) Mismatch(action, DescribeScreen());
@@ -213,7 +215,7 @@ void HeadlessUi::Dispatch(const ScriptAction& action, HeadlessWindow* untargeted
       ClickOn(w, action);
       return;
     case ActionKind::Key:
-      w.Handler().Command(w, action.enterKey ? w.DefaultId() : 2, Notify::Clicked);
+      w.Handler().Command(w, action.enterKey ? w.DefaultId() : kIdCancel, Notify::Clicked);
       return;
     case ActionKind::Type:
       if (why = w.UserType(action.id, action.text); !why.empty()) Mismatch(action, why);

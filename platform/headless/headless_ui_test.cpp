@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/headless/test_handler.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
 namespace tandrell {
@@ -37,12 +38,12 @@ TEST(HeadlessUiTest, ActionsReachTheMainWindowHandler) {
       "dblclick 105 [sub]\n"
       "click 1\n");
   f.main.onSetUp = nullptr;
-  f.window->ListAdd(105, "[sub]");
+  f.window->ListAdd(kIdDir1List, "[sub]");
   std::string typed;
   int selected = -2;
   f.main.onCommand = [&](Window& w, int id, Notify what) {
     if (what == Notify::DoubleClicked) {
-      typed = w.Text(108);
+      typed = w.Text(kIdDir1Field);
       selected = w.ListSelection(id);
     }
     return false;
@@ -70,21 +71,21 @@ TEST(HeadlessUiTest, EscapeAndFrameCloseGiveCancel) {
     MainFixture f(script);
     f.ui.RunMessageLoop();
     ASSERT_EQ(f.main.commands.size(), 1u);
-    EXPECT_EQ(f.main.commands[0], std::make_pair(2, Notify::Clicked));
+    EXPECT_EQ(f.main.commands[0], std::make_pair(kIdCancel, Notify::Clicked));
     EXPECT_FALSE(f.window->Alive());
   }
 }
 
 TEST(HeadlessUiTest, ChooseReportsSelChangeWithTheEntryShown) {
   MainFixture f("choose 112 2\nclick 1", "DIALOG_TANDRELBAT");
-  f.window->ListAdd(112, "Work");
-  f.window->ListAdd(112, "Batch2");
+  f.window->ListAdd(kIdBatchBox, "Work");
+  f.window->ListAdd(kIdBatchBox, "Batch2");
   std::string shown;
   int index = -1;
   f.main.onCommand = [&](Window& w, int id, Notify what) {
     if (id == 112 && what == Notify::SelChange) {
-      shown = w.Text(112);
-      index = w.ListSelection(112);
+      shown = w.Text(kIdBatchBox);
+      index = w.ListSelection(kIdBatchBox);
     }
     return false;
   };
@@ -106,15 +107,15 @@ TEST(HeadlessUiTest, ModalDialogTakesInputAndDisablesItsOwner) {
   bool mainEnabledInside = true;
   std::string activeInside;
   options.onSetUp = [&](Window& w) {
-    w.SetChecked(134, true);
-    w.SetChecked(140, true);
+    w.SetChecked(kIdSelectSeparate, true);
+    w.SetChecked(kIdConfirmEveryFile, true);
   };
   int result = 0;
   bool checks[3] = {};
   options.onDestroying = [&](Window& w) {
-    checks[0] = w.Checked(134);
-    checks[1] = w.Checked(136);
-    checks[2] = w.Checked(140);
+    checks[0] = w.Checked(kIdSelectSeparate);
+    checks[1] = w.Checked(kIdUseDir1And);
+    checks[2] = w.Checked(kIdConfirmEveryFile);
   };
   f.main.onCommand = [&](Window& w, int id, Notify) {
     if (id != 110) return false;
@@ -170,7 +171,7 @@ TEST(HeadlessUiTest, ActionsAtTheDisabledMainWindowAreMismatches) {
     MainFixture f(std::string("click 110\n") + action + "\n");
     TestHandler options;
     f.main.onCommand = [&](Window& w, int id, Notify) {
-      if (id == 110) f.ui.RunModal(Tmpl("DIALOG_OPTIONS"), &w, options);
+      if (id == kIdOptions) f.ui.RunModal(Tmpl("DIALOG_OPTIONS"), &w, options);
       return id == 110;
     };
     try {
@@ -286,7 +287,7 @@ TEST(HeadlessUiTest, DrainDeliversTargetedClicks) {
     return true;
   };
   auto w = ui.OpenModeless(Tmpl("DIALOG_TRANSFERSTATUS"), status);
-  w->SetText(161, "C:\\A.TXT");
+  w->SetText(kIdFirstPath, "C:\\A.TXT");
   EXPECT_FALSE(ui.DrainMessages());
   EXPECT_EQ(cancels, 1);
   EXPECT_FALSE(w->Alive());
@@ -308,7 +309,7 @@ TEST(HeadlessUiTest, TargetedClickDuringAMessageBox) {
   MainFixture f("click DIALOG_DELETESTATUS 151\nanswer ok\n");
   TestHandler status;
   status.onCommand = [](Window& w, int, Notify) {
-    w.End(151);
+    w.End(kIdCancelRun);
     return true;
   };
   auto dlg = f.ui.OpenModeless(Tmpl("DIALOG_DELETESTATUS"), status);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "resources/control_ids.h"
+
 namespace tandrell {
 namespace {
 
@@ -230,7 +232,7 @@ std::string HeadlessWindow::UserChoose(int id, int number) {
 int HeadlessWindow::DefaultId() const {
   for (const auto& c : controls_)
     if (c.tmpl->kind == ControlKind::DefPushButton) return c.tmpl->id;
-  return 1;
+  return kIdOk;
 }
 
 bool HeadlessWindow::ReportsDoubleClicks(int id) const {

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include "platform/qt/tandrell_icon_qt.h"
+#include "resources/control_ids.h"
 
 namespace tandrell {
 namespace {
@@ -342,13 +343,13 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
         if (defaultButton_)
           defaultButton_->click();
         else
-          Emit(1, Notify::Clicked);
+          Emit(kIdOk, Notify::Clicked);
         return;
       }
       break;
     case Qt::Key_Escape:
       if (mods == Qt::NoModifier) {
-        Emit(2, Notify::Clicked);
+        Emit(kIdCancel, Notify::Clicked);
         return;
       }
       break;
@@ -362,7 +363,7 @@ void DialogWidget::closeEvent(QCloseEvent* event) {
   // The window never closes itself: the program ends it. A dialog has no close box and ignores
   // the attempt; the main window turns it into Cancel.
   event->ignore();
-  if (frameCloseIsCancel_) Emit(2, Notify::Clicked);
+  if (frameCloseIsCancel_) Emit(kIdCancel, Notify::Clicked);
 }
 
 bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,7 @@
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/tandrell_icon_qt.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
 namespace tandrell {
@@ -51,17 +52,18 @@ class SampleTexts final : public WindowHandler {
       }
     }
     // The options as the program starts with them.
-    for (int id : {134, 130, 140, 141, 146}) w.SetChecked(id, true);
+    for (int id : {kIdSelectSeparate, kIdTwynOnly, kIdConfirmEveryFile, kIdCreateBackup,
+                   kIdExclude}) w.SetChecked(id, true);
   }
 
  private:
   static std::string EditSample(int id) {
     switch (id) {
-      case 108:
+      case kIdDir1Field:
         return "c:\\work\\reports";
-      case 109:
+      case kIdDir2Field:
         return "a:\\work\\reports";
-      case 147:
+      case kIdExtensions:
         return "BAK TMP $$$";
       default:
         return "c:\\work";
@@ -70,10 +72,10 @@ class SampleTexts final : public WindowHandler {
 
   static std::string SlotSample(int id) {
     static const std::map<int, std::string> samples = {
-        {161, "C:\\WORK\\REPORTS\\BUDGET93.WK1"},
-        {162, "3/7/93  2:05:08 PM"},
-        {163, "A:\\WORK\\REPORTS\\BUDGET93.WK1"},
-        {164, "2/28/93  11:41:52 AM"},
+        {kIdFirstPath, "C:\\WORK\\REPORTS\\BUDGET93.WK1"},
+        {kIdFirstDate, "3/7/93  2:05:08 PM"},
+        {kIdSecondPath, "A:\\WORK\\REPORTS\\BUDGET93.WK1"},
+        {kIdSecondDate, "2/28/93  11:41:52 AM"},
     };
     auto it = samples.find(id);
     return it == samples.end() ? "Sample text" : it->second;
@@ -83,7 +85,7 @@ class SampleTexts final : public WindowHandler {
     std::vector<std::string> entries;
     if (t.name == "DIALOG_TANDRELBAT") {
       entries = {"c:\\work a:\\work", "c:\\work\\letters a:\\letters", "c:\\budget a:\\budget"};
-    } else if (t.name == "DIALOG_TANDRELDIR1" && c.id == 106) {
+    } else if (t.name == "DIALOG_TANDRELDIR1" && c.id == kIdDir2List) {
       entries = {"[-a-]", "[-b-]", "[-c-]", "[-d-]"};
     } else {
       entries = {"[..]", "[reports]", "[work]", "[letters]", "[-a-]", "[-c-]"};
