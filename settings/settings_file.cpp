@@ -1,6 +1,6 @@
 #include "settings/settings_file.h"
 
-#include <climits>
+#include <cstdint>
 #include <string>
 
 namespace tandrell {

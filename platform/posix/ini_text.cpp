@@ -27,7 +27,9 @@ bool HasLineBreakOrNul(std::string_view s) {
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 // A value held whole in a pair of the same quotes, as readers take them off.
-bool IsQuoted(std::string_view v) { return v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front(); }
+bool IsQuoted(std::string_view v) {
+  return v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front();
+}
 
 // The line end of a file that has none yet. Files made here are read by Linux tools and editors
 // first, and Windows reads "\n" line ends the same as "\r\n".
