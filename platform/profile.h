@@ -12,7 +12,9 @@ namespace tandrell {
 //
 // Format: "[Section]" lines and "Key=Value" lines; section and key names match without regard
 // to case, the first matching key wins, blanks around names and values are ignored and lines
-// starting with ';' are comments.
+// starting with ';' are comments. As Windows reads such files: a value held in a pair of
+// matching quotes ("..." or '...') reads without them, a section line without its ']' still
+// opens its section, and lines may end in CR LF, LF or CR alone.
 class ProfileService {
  public:
   ProfileService() = default;
@@ -24,8 +26,9 @@ class ProfileService {
   // had.
   virtual std::optional<std::string> WindowsDirectory() = 0;
 
-  // The leading signed decimal number of the value; 0 when the value does not start with one;
-  // `def` when the key (or the file, or the section) is missing.
+  // The leading signed decimal number of the value (its quotes taken off), taken modulo 2^32
+  // like the Windows read (4294967298 gives 2); 0 when the value does not start with one; `def`
+  // when the key (or the file, or the section) is missing.
   virtual int GetInt(std::string_view section, std::string_view key, int def,
                      std::string_view file) = 0;
   // The value cut to size-1 characters, or `def` (cut likewise) when the key is missing.

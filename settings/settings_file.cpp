@@ -1,6 +1,6 @@
 #include "settings/settings_file.h"
 
-#include <climits>
+#include <cstdint>
 #include <string>
 
 namespace tandrell {
@@ -24,13 +24,12 @@ void NoticeBox(Ui& ui, std::string_view text) {
   ui.MessageBox(nullptr, text, "Error", MbIcon::Information, MbButtons::Ok);
 }
 
-// Reads one option key; missing gives 2. The fields are 16 bits wide: a larger number in a
-// hand-edited file is held at the nearest end of that range rather than wrapped around.
+// Reads one option key; missing gives 2. The fields are 16 bits wide and take the low 16 bits of
+// the number read, as they did under Windows: 65538 in a hand-edited file reads as 2, that is as
+// missing, just like 4294967298.
 int16_t ReadFlag(ProfileService& profile, const char* key) {
   int v = profile.GetInt(kSettingsSection, key, kMissing, kSettingsFileName);
-  if (v > INT16_MAX) v = INT16_MAX;
-  if (v < INT16_MIN) v = INT16_MIN;
-  return static_cast<int16_t>(v);
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned>(v)));
 }
 
 // A key the user has to choose again when it is missing: reported at once, left at 2.

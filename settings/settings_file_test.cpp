@@ -202,9 +202,14 @@ TEST_F(SettingsFileTest, EachKeyToChooseAgainIsReportedRightAfterItsReadAndKeeps
       {"UseDir1", &Settings::UseDir1},           {"UseDir1And", &Settings::UseDir1And},
       {"UseBatchFile", &Settings::UseBatchFile},
   };
+  // Besides a missing key, each value that reads as 2: numbers wrap as Windows reads them (modulo
+  // 2^32 in the read, then to the 16 bits of the field), and quotes come off.
+  const char* const kReadAs2[] = {"2", "\"2\"", "'2'", "4294967298", "-4294967294", "65538"};
   for (const Case& c : cases) {
-    for (const std::string& line : {std::string(), std::string(c.key) + "=2"}) {
-      SCOPED_TRACE(std::string(c.key) + (line.empty() ? " missing" : " written as 2"));
+    std::vector<std::string> lines = {std::string()};
+    for (const char* v : kReadAs2) lines.push_back(std::string(c.key) + "=" + v);
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(std::string(c.key) + (line.empty() ? " missing" : " as " + line));
       const std::string file = WithLine(kCompleteFile, c.key, line);
       WriteIni(file);
       events.clear();

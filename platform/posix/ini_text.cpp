@@ -24,6 +24,17 @@ bool HasLineBreakOrNul(std::string_view s) {
   return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+// A value held whole in a pair of the same quotes, as readers take them off.
+bool IsQuoted(std::string_view v) {
+  return v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front();
+}
+
+// The line end of a file that has none yet. Files made here are read by Linux tools and editors
+// first, and Windows reads "\n" line ends the same as "\r\n".
+constexpr std::string_view kNewFileLineEnd = "\n";
+
 }  // namespace
 
 IniText::IniText(std::string content) : content_(std::move(content)) { Parse(); }
@@ -35,12 +46,13 @@ void IniText::Parse() {
   while (pos < text.size()) {
     Line line;
     line.start = pos;
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string_view::npos) {
+    size_t eol = text.find_first_of("\r\n", pos);
+    if (eol == std::string_view::npos) {
       line.end = line.next = text.size();
     } else {
-      line.next = nl + 1;
-      line.end = (nl > pos && text[nl - 1] == '\r') ? nl - 1 : nl;
+      line.end = eol;
+      line.next = eol + 1;
+      if (text[eol] == '\r' && line.next < text.size() && text[line.next] == '\n') ++line.next;
     }
     pos = line.next;
 
@@ -52,13 +64,12 @@ void IniText::Parse() {
       continue;
     }
     if (body[lead] == '[') {
+      // A header whose ']' was forgotten still opens its section: the name runs to the end of
+      // the line. Read as text, it would merge the section into the one above.
       size_t close = body.find(']', lead + 1);
-      if (close != std::string_view::npos) {
-        line.kind = Kind::Section;
-        line.name = Trim(body.substr(lead + 1, close - lead - 1));
-      }
-      // A '[' without ']' is neither a section nor a key: a broken header must not turn into
-      // a key named "[...".
+      if (close == std::string_view::npos) close = body.size();
+      line.kind = Kind::Section;
+      line.name = Trim(body.substr(lead + 1, close - lead - 1));
       lines_.push_back(line);
       continue;
     }
@@ -106,7 +117,9 @@ std::optional<std::string_view> IniText::Find(std::string_view section,
   if (!range) return std::nullopt;
   const Line* line = FindKey(*range, key);
   if (!line) return std::nullopt;
-  return line->value;
+  std::string_view value = line->value.substr(0, line->value.find('\0'));
+  if (IsQuoted(value)) value = value.substr(1, value.size() - 2);
+  return value;
 }
 
 std::vector<std::string> IniText::Keys(std::string_view section) const {
@@ -125,9 +138,9 @@ std::vector<std::string> IniText::Keys(std::string_view section) const {
 
 std::string_view IniText::LineEnd() const {
   // New lines follow the file's own style, judged by its first line end.
-  size_t nl = content_.find('\n');
-  if (nl != std::string::npos && nl > 0 && content_[nl - 1] == '\r') return "\r\n";
-  return "\n";
+  if (lines_.empty() || lines_.front().next == lines_.front().end) return kNewFileLineEnd;
+  const Line& first = lines_.front();
+  return std::string_view(content_).substr(first.end, first.next - first.end);
 }
 
 bool IniText::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -142,15 +155,24 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
     return false;
   }
 
+  // A value that readers would take out of its quotes goes inside one more pair.
+  std::string written(value);
+  if (IsQuoted(value)) written = "\"" + written + "\"";
+  value = written;
+
   const std::string eol(LineEnd());
   std::string updated;
   auto range = FindSection(section);
   if (range) {
     if (const Line* line = FindKey(*range, key)) {
-      updated.reserve(content_.size() + value.size());
+      updated.reserve(content_.size() + value.size() + eol.size());
       updated.append(content_, 0, line->valueStart);
       updated.append(value);
-      updated.append(content_, line->end, std::string::npos);
+      if (line->next == line->end) {
+        updated.append(eol);  // the last line had no line end: a later append would run into it
+      } else {
+        updated.append(content_, line->end, std::string::npos);
+      }
     } else {
       // After the section's last key line, so that comments and blank lines that close the
       // section stay below it.
@@ -165,14 +187,10 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
       updated.append(content_, prev.next, std::string::npos);
     }
   } else {
+    // Right after the last line, as Windows puts it: a blank line the user left stays, and none
+    // is added.
     updated = content_;
-    if (!lines_.empty()) {
-      const Line& last = lines_.back();
-      if (last.next == last.end) updated.append(eol);
-      if (!Trim(std::string_view(content_).substr(last.start, last.end - last.start)).empty()) {
-        updated.append(eol);
-      }
-    }
+    if (!lines_.empty() && lines_.back().next == lines_.back().end) updated.append(eol);
     updated.append("[").append(section).append("]").append(eol);
     updated.append(key).append("=").append(value).append(eol);
   }

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,25 +31,23 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 // Values are null-terminated texts for the program: an embedded NUL ends them.
 std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
 
-// The leading signed decimal number of `text`, held within the range of int however many digits
-// follow; 0 when the text does not start with one.
+// The leading signed decimal number of `text` after any blanks, 0 when there is none. The number
+// is taken modulo 2^32 however many digits follow, and its sign applied in that range, as the
+// Windows integer read does: 4294967298 reads as 2, -4294967298 as -2, 2147483648 as INT_MIN.
 int LeadingInt(std::string_view text) {
   size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
     ++i;
   }
-  long long magnitude = 0;
-  const long long limit = static_cast<long long>(INT_MAX) + 1;
+  uint32_t magnitude = 0;  // unsigned: the wrap is the defined one
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    magnitude = magnitude * 10 + (text[i] - '0');
-    if (magnitude > limit) magnitude = limit;
+    magnitude = magnitude * 10u + static_cast<uint32_t>(text[i] - '0');
   }
-  long long v = negative ? -magnitude : magnitude;
-  if (v > INT_MAX) v = INT_MAX;
-  if (v < INT_MIN) v = INT_MIN;
-  return static_cast<int>(v);
+  if (negative) magnitude = 0u - magnitude;
+  return static_cast<int32_t>(magnitude);
 }
 
 // Creates `path` and its missing parents. True when it is a directory afterwards.
@@ -97,7 +95,7 @@ class PosixProfile final : public ProfileService {
     IniText ini(std::move(content));
     auto value = ini.Find(section, key);
     if (!value) return def;
-    return LeadingInt(UpToNul(*value));
+    return LeadingInt(*value);
   }
 
   std::string GetString(std::string_view section, std::string_view key, std::string_view def,
@@ -107,7 +105,7 @@ class PosixProfile final : public ProfileService {
     std::string content;
     if (Read(file, content) == ReadResult::Ok) {
       IniText ini(std::move(content));
-      if (auto value = ini.Find(section, key)) return std::string(UpToNul(*value).substr(0, room));
+      if (auto value = ini.Find(section, key)) return std::string(value->substr(0, room));
     }
     return std::string(UpToNul(def).substr(0, room));
   }

@@ -74,8 +74,6 @@ TEST(PosixProfileRead, FindsValuesTheWayInitializationFilesAreRead) {
       {"no final line end", "[S]\nA=last", "S", "A", "last"},
       {"empty value is present", "[S]\nA=\n", "S", "A", ""},
       {"value keeps '=' and ';'", "[S]\nA=b=c ; d\n", "S", "A", "b=c ; d"},
-      {"header without ']' opens no section", "[S]\nA=1\n[T\nB=2\n", "T", "B", std::nullopt},
-      {"header without ']' leaves the section open", "[S]\nA=1\n[T\nB=2\n", "S", "B", "2"},
       {"line without '=' is no key", "[S]\nA\nA=5\n", "S", "A", "5"},
       {"NUL ends a value", "[S]\nA=ab\0cd\n"s, "S", "A", "ab"},
       {"NUL and binary lines around", "\0\xff\x01\n[S]\n\xfe\0=\x02\nA=ok"s, "S", "A", "ok"},
@@ -103,10 +101,7 @@ TEST(PosixProfileRead, IntegerIsTheLeadingSignedDecimalNumber) {
       {"", 0},            {"-", 0},
       {"0x10", 0},        {"  42  ", 42},
       {"007", 7},         {"1 2", 1},
-      {"2147483647", INT_MAX},
-      {"99999999999999999999999999", INT_MAX},
-      {"-99999999999999999999999999", INT_MIN},
-      {std::string(100000, '9'), INT_MAX},
+      {"2147483647", INT_MAX},   {"-2147483648", INT_MIN},
   };
   TempDir dir;
   auto profile = MakePosixProfile(dir.path());
@@ -154,7 +149,7 @@ struct WriteCase {
 };
 
 TEST(PosixProfileWrite, ChangesOnlyWhatItMustAndKeepsEveryOtherByte) {
-  const std::string hostile = "\0\xff junk\n[broken\n"s + kMegaLine + "\n";
+  const std::string hostile = "\0\xff junk\n]broken[\n= no name\n"s + kMegaLine + "\n";
   const std::vector<WriteCase> cases = {
       {"creates the file", std::nullopt, "S", "A", "1", "[S]\nA=1\n"},
       {"empty file", "", "S", "A", "1", "[S]\nA=1\n"},
@@ -167,13 +162,13 @@ TEST(PosixProfileWrite, ChangesOnlyWhatItMustAndKeepsEveryOtherByte) {
       {"new key in a section without keys", "[S]\n; note\n[T]\n", "S", "A", "1",
        "[S]\nA=1\n; note\n[T]\n"},
       {"new key after a last line without line end", "[S]\nA=1", "S", "B", "2", "[S]\nA=1\nB=2\n"},
-      {"new section at the end", "[S]\nA=1\n", "T", "B", "2", "[S]\nA=1\n\n[T]\nB=2\n"},
+      {"new section at the end", "[S]\nA=1\n", "T", "B", "2", "[S]\nA=1\n[T]\nB=2\n"},
       {"new section after a last line without line end", "[S]\nA=1", "T", "B", "2",
-       "[S]\nA=1\n\n[T]\nB=2\n"},
+       "[S]\nA=1\n[T]\nB=2\n"},
       {"new section after a blank last line", "[S]\nA=1\n\n", "T", "B", "2", "[S]\nA=1\n\n[T]\nB=2\n"},
       {"CRLF kept for a new key", "[S]\r\nA=1\r\n", "S", "B", "2", "[S]\r\nA=1\r\nB=2\r\n"},
       {"CRLF kept for a new section", "[S]\r\nA=1\r\n", "T", "C", "3",
-       "[S]\r\nA=1\r\n\r\n[T]\r\nC=3\r\n"},
+       "[S]\r\nA=1\r\n[T]\r\nC=3\r\n"},
       {"CRLF kept in place", "[S]\r\nA=1\r\n", "S", "A", "0", "[S]\r\nA=0\r\n"},
       {"hostile lines in the section", "[S]\n" + hostile + "A=1\n", "S", "A", "2",
        "[S]\n" + hostile + "A=2\n"},
@@ -189,6 +184,113 @@ TEST(PosixProfileWrite, ChangesOnlyWhatItMustAndKeepsEveryOtherByte) {
     EXPECT_TRUE(SameBytes(dir.Read(kIni), c.after));
     EXPECT_EQ(profile->GetString(c.section, c.key, "<default>", 200, kIni), c.value);
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{kIni}) << "a temporary file was left";
+  }
+}
+
+// A file edited by hand, read the way Windows reads it and written back with nothing lost: quotes
+// around values, a header without its ']', line ends of every kind, numbers beyond 32 bits.
+struct HandEditCase {
+  const char* what;
+  std::string before;
+  const char* section;
+  const char* key;
+  std::optional<std::string> text;  // what the text read gives; nullopt: the key is missing
+  std::optional<int> number = {};   // what the integer read gives, when checked
+  std::optional<std::string> write = {};  // a value then written to the key
+  std::string after = {};                 // the file after that write
+};
+
+TEST(PosixProfileHandEdited, ReadsAsWindowsReadsAndWritesBackWhatTheFileHolds) {
+  const std::vector<HandEditCase> cases = {
+      // Quotes: one matching pair around the whole value is taken off, nothing else.
+      {"double quotes", "[S]\nPath1=\"c:\\d1\"\n", "S", "Path1", "c:\\d1", {}, "c:\\d1",
+       "[S]\nPath1=c:\\d1\n"},
+      {"single quotes", "[S]\nLastBatch='Batch2'\n", "S", "LastBatch", "Batch2", {}, "Batch2",
+       "[S]\nLastBatch=Batch2\n"},
+      {"blanks inside the quotes stay", "[S]\nA =  \" My Laptop \"  \n", "S", "A", " My Laptop "},
+      {"a pair holding nothing", "[S]\nA=\"\"\n", "S", "A", ""},
+      {"only the outer pair", "[S]\nA=\"\"x\"\"\n", "S", "A", "\"x\""},
+      {"opening quote alone stays", "[S]\nA=\"c:\\d1\n", "S", "A", "\"c:\\d1", {}, "c:\\d1",
+       "[S]\nA=c:\\d1\n"},
+      {"closing quote alone stays", "[S]\nA=c:\\d1\"\n", "S", "A", "c:\\d1\""},
+      {"a lone quote stays", "[S]\nA=\"\n", "S", "A", "\""},
+      {"quotes that differ stay", "[S]\nA=\"x'\n", "S", "A", "\"x'"},
+      {"quotes inside stay", "[S]\nA=c:\\b1 \"c:\\b2\"\n", "S", "A", "c:\\b1 \"c:\\b2\""},
+      {"a NUL cuts before the closing quote", "[S]\nA=\"ab\0cd\"\n"s, "S", "A", "\"ab"},
+      {"a number in quotes", "[S]\nUseBatchFile=\"1\"\n", "S", "UseBatchFile", "1", 1},
+      {"a number in single quotes after blanks", "[S]\nA=' 42'\n", "S", "A", " 42", 42},
+      {"a value in quotes is written in one more pair", "[S]\nA=1\n", "S", "A", "1", 1,
+       "\"x\"", "[S]\nA=\"\"x\"\"\n"},
+      {"so is one in single quotes", "", "S", "A", std::nullopt, {}, "'y'", "[S]\nA=\"'y'\"\n"},
+      {"a value with one quote is written as it is", "[S]\nA=1\n", "S", "A", "1", 1, "\"x",
+       "[S]\nA=\"x\n"},
+
+      // A header whose ']' was forgotten opens its section all the same.
+      {"header without ']'", "[TANDRELL\nTwynOnly=1\n", "TANDRELL", "TwynOnly", "1", 1},
+      {"header without ']' and with blanks", "  [ Batch2  \r\nDirPair1=c:\\a c:\\b\r\n", "batch2",
+       "DirPair1", "c:\\a c:\\b"},
+      {"header without ']' ends the section above", "[Batch1]\nDirPair1=a\n[Batch2\nDirPair2=b\n",
+       "Batch1", "DirPair2", std::nullopt},
+      {"the key under it belongs to it", "[Batch1]\nDirPair1=a\n[Batch2\nDirPair1=b\n", "Batch2",
+       "DirPair1", "b"},
+      {"the header is written back as the user typed it", "[TANDRELL\r\nPath1=c:\\\r\n",
+       "tandrell", "PATH1", "c:\\", {}, "c:\\x", "[TANDRELL\r\nPath1=c:\\x\r\n"},
+      {"a new key goes under it", "[S\nA=1\n[T]\nB=2\n", "S", "C", std::nullopt, {}, "3",
+       "[S\nA=1\nC=3\n[T]\nB=2\n"},
+
+      // Line ends: CR LF, LF and CR alone each end a line; new lines take the file's own.
+      {"CR alone", "[S]\rA=1\rB=2\r", "S", "B", "2", 2, "3", "[S]\rA=1\rB=3\r"},
+      {"CR alone, new key", "; hand made\r[S]\rA=1\r", "S", "B", std::nullopt, {}, "2",
+       "; hand made\r[S]\rA=1\rB=2\r"},
+      {"CR alone, new section", "[S]\rA=1\r", "T", "B", std::nullopt, {}, "2",
+       "[S]\rA=1\r[T]\rB=2\r"},
+      {"CR alone, section after section", "[S]\rA=1\r[T]\rA=2\r", "T", "A", "2", 2},
+      {"mixed line ends", "[S]\r\nA=1\rB=2\nC=3", "S", "C", "3", 3, "4",
+       "[S]\r\nA=1\rB=2\nC=4\r\n"},
+      {"CR LF, new key", "[S]\r\nA=1\r\n", "S", "B", std::nullopt, {}, "2",
+       "[S]\r\nA=1\r\nB=2\r\n"},
+      {"LF, new section", "[S]\nA=1\n", "T", "B", std::nullopt, {}, "2", "[S]\nA=1\n[T]\nB=2\n"},
+      {"a blank line the user left before the new section stays", "[S]\r\nA=1\r\n\r\n", "T",
+       "B", std::nullopt, {}, "2", "[S]\r\nA=1\r\n\r\n[T]\r\nB=2\r\n"},
+      {"new file", "", "TANDRELL", "TwynOnly", std::nullopt, {}, "1", "[TANDRELL]\nTwynOnly=1\n"},
+
+      // A last line without a line end gets one when a write touches it or adds after it.
+      {"last line rewritten", "[S]\nA=1\nB=2", "S", "B", "2", 2, "3", "[S]\nA=1\nB=3\n"},
+      {"last line rewritten, CR LF file", "[S]\r\nB=2", "S", "B", "2", 2, "3", "[S]\r\nB=3\r\n"},
+      {"last line rewritten, CR file", "[S]\rB=2", "S", "B", "2", 2, "3", "[S]\rB=3\r"},
+      {"last line left alone when another is written", "[S]\nA=1\nB=2", "S", "A", "1", 1, "9",
+       "[S]\nA=9\nB=2"},
+      {"new key after the last line", "[S]\r\nA=1", "S", "B", std::nullopt, {}, "2",
+       "[S]\r\nA=1\r\nB=2\r\n"},
+
+      // The spelling of keys and sections is the file's.
+      {"spelling kept", "[tandrell]\r\nPATH1 = \"c:\\old\"\r\n", "TANDRELL", "Path1", "c:\\old",
+       {}, "c:\\new", "[tandrell]\r\nPATH1 = c:\\new\r\n"},
+
+      // Integers are read modulo 2^32, negative ones too, as Windows reads them.
+      {"above 32 bits", "[S]\nTwynOnly=4294967298\n", "S", "TwynOnly", "4294967298", 2},
+      {"2^32 - 1", "[S]\nA=4294967295\n", "S", "A", "4294967295", -1},
+      {"2^31", "[S]\nA=2147483648\n", "S", "A", "2147483648", INT_MIN},
+      {"negative above 32 bits", "[S]\nA=-4294967298\n", "S", "A", "-4294967298", -2},
+      {"negative wrapping to positive", "[S]\nA=-4294967294\n", "S", "A", "-4294967294", 2},
+      {"quoted above 32 bits", "[S]\nA=\"4294967297\"\n", "S", "A", "4294967297", 1},
+      {"a hundred thousand nines", "[S]\nA=" + std::string(100000, '9') + "\n", "S", "A",
+       std::string(100000, '9'), -1},  // 10^100000 is a multiple of 2^32
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (!c.before.empty()) dir.Write(kIni, c.before);
+    auto profile = MakePosixProfile(dir.path());
+    EXPECT_EQ(profile->GetString(c.section, c.key, "<default>", 200000, kIni),
+              c.text.value_or("<default>"));
+    if (c.number) {
+      EXPECT_EQ(profile->GetInt(c.section, c.key, -77, kIni), *c.number);
+    }
+    if (!c.write) continue;
+    ASSERT_TRUE(profile->WriteString(c.section, c.key, *c.write, kIni));
+    EXPECT_TRUE(SameBytes(dir.Read(kIni), c.after));
+    EXPECT_EQ(profile->GetString(c.section, c.key, "<default>", 200, kIni), *c.write);
   }
 }
 
