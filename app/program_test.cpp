@@ -141,6 +141,23 @@ TEST_F(ProgramTest, Dir1LayoutDriveChoiceIsNotTested) {
   EXPECT_NE(IniText().find("Path2=a:\\work\n"), std::string::npos);
 }
 
+// The drive chosen while Dir 1 is empty is the one later moves through Dir 1 put Dir 2 on.
+TEST_F(ProgramTest, Dir1LayoutDriveChosenWhileDir1IsEmptyHolds) {
+  tmp_.MakeDir("c/work/sub");
+  tmp_.MakeDir("a");
+  WriteIni(Ini({{"SelectSeparate", "0"}, {"UseDir1", "1"}, {"Path1", "c:\\work"},
+                {"Path2", "c:\\work"}}));
+  HarnessResult r = Run("type 108 \"\"\ndblclick 106 [-a-]\ntype 108 c:\\work\n"
+                        "dblclick 105 [sub]\nclick 1\n",
+                        {"--drive", "a=" + (tmp_ / "a")});
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_EQ(r.LinesStartingWith("text DIALOG_TANDRELDIR1 109"),
+            (std::vector<std::string>{"text DIALOG_TANDRELDIR1 109 \"c:\\\\work\"",
+                                      "text DIALOG_TANDRELDIR1 109 \"\"",
+                                      "text DIALOG_TANDRELDIR1 109 \"a:\\\\work\\\\sub\""}));
+  EXPECT_NE(IniText().find("Path2=a:\\work\\sub\n"), std::string::npos) << IniText();
+}
+
 TEST_F(ProgramTest, CloseWithAnEmptyFieldSavesNeitherPath) {
   tmp_.MakeDir("c/one");
   WriteIni(Ini({{"Path1", "c:\\one"}, {"Path2", "c:\\one"}}));
