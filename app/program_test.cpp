@@ -256,5 +256,28 @@ TEST_F(ProgramTest, ScriptRunningOutWhileTheWindowWaitsGives90) {
   EXPECT_EQ(r.exitCode, 90) << r.transcript;
 }
 
+// A script that is no file, or has no end, is refused before anything runs.
+TEST_F(ProgramTest, HarnessRefusesScriptsThatAreNoFilesOrHaveNoEnd) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string input;
+    std::string error;
+  };
+  const std::string folder = tmp_.MakeDir("scripts");
+  const Row rows[] = {
+      {{"--script", "/dev/zero"}, "", "the script /dev/zero is a device, not a file"},
+      {{"--script", folder}, "", "the script " + folder + " is a directory, not a file"},
+      {{}, "click 1\n" + std::string(100000, 'x'), "line 2 of the script is longer than"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.error);
+    HarnessResult r = Run(row.input, row.args);
+    EXPECT_EQ(r.exitCode, 2) << r.errors;
+    EXPECT_NE(r.errors.find("tandrell-harness: " + row.error), std::string::npos) << r.errors;
+    EXPECT_EQ(r.transcript, "");
+  }
+  EXPECT_FALSE(tmp_.Exists("settings/TANDRELL.INI"));
+}
+
 }  // namespace
 }  // namespace tandrell
