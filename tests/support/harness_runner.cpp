@@ -16,7 +16,7 @@ namespace {
 
 // Far longer than any scripted run takes on a loaded machine; it only keeps a harness that
 // never ends from holding the test for ever.
-constexpr std::chrono::seconds kHarnessDeadline(300);
+constexpr std::chrono::seconds kHarnessDeadline(120);
 
 }  // namespace
 
