@@ -1,11 +1,10 @@
 // tandrell-harness: the whole program on the headless windowing backend, driven by a script of
 // user actions, printing a transcript of what it shows (see docs/harness.md).
-#include <fstream>
+#include <unistd.h>
+
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/fault_injection.h"
 #include "platform/headless/harness.h"
 #include "platform/headless/headless_ui.h"
+#include "platform/headless/script.h"
 #include "platform/posix/drive_table.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_profile.h"
@@ -26,25 +26,16 @@ int Usage(const std::string& error) {
   return kExitUsage;
 }
 
-std::optional<std::string> ReadScript(const std::optional<std::string>& file) {
-  std::stringstream text;
-  if (file) {
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return std::nullopt;
-    text << in.rdbuf();
-  } else {
-    text << std::cin.rdbuf();
-  }
-  return text.str();
-}
-
 int HarnessMain(const std::vector<std::string>& args) {
   std::string error;
   std::optional<HarnessOptions> options = ParseHarnessArgs(args, error);
   if (!options) return Usage(error);
 
-  std::optional<std::string> script = ReadScript(options->scriptFile);
-  if (!script) return Usage("cannot read the script " + *options->scriptFile);
+  std::string script;
+  std::string scriptError;
+  bool scriptRead = options->scriptFile ? ReadScriptFile(*options->scriptFile, script, scriptError)
+                                        : ReadScriptFrom(STDIN_FILENO, script, scriptError);
+  if (!scriptRead) return Usage(scriptError);
 
   std::unique_ptr<ScratchDirectory> scratch;
   std::string settingsDir;
@@ -80,7 +71,7 @@ int HarnessMain(const std::vector<std::string>& args) {
   std::ios::sync_with_stdio(false);
   std::unique_ptr<HeadlessUi> ui;
   try {
-    ui = std::make_unique<HeadlessUi>(*script, std::cout);
+    ui = std::make_unique<HeadlessUi>(script, std::cout);
   } catch (const ScriptSyntaxError& e) {
     return Usage(std::string("script ") + e.what());
   }

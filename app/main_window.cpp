@@ -167,10 +167,11 @@ void MainWindow::EnterListEntry(Window& w, int listId, int fieldId) {
   MainWindowState& m = st_.main;
 
   if (layout_ == MainLayout::Dir1 && listId == kIdDir2List) {
-    // The drive list: Dir 2 is Dir 1 on the chosen drive; nothing is tested.
+    // The drive list: Dir 2 is Dir 1 on the chosen drive; nothing is tested. The choice of
+    // drive holds even while Dir 1 is empty, for the moves through Dir 1 that follow.
     WorkingPath = CutText(w.Text(kIdDir1Field), kMaxPath);
-    if (entry.size() >= 3 && !WorkingPath.empty()) {
-      WorkingPath[0] = entry[2];
+    if (entry.size() >= 3) {
+      if (!WorkingPath.empty()) WorkingPath[0] = entry[2];
       m.Dir2Drive = entry[2];
     }
     w.SetText(kIdDir2Field, WorkingPath);

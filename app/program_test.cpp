@@ -141,6 +141,23 @@ TEST_F(ProgramTest, Dir1LayoutDriveChoiceIsNotTested) {
   EXPECT_NE(IniText().find("Path2=a:\\work\n"), std::string::npos);
 }
 
+// The drive chosen while Dir 1 is empty is the one later moves through Dir 1 put Dir 2 on.
+TEST_F(ProgramTest, Dir1LayoutDriveChosenWhileDir1IsEmptyHolds) {
+  tmp_.MakeDir("c/work/sub");
+  tmp_.MakeDir("a");
+  WriteIni(Ini({{"SelectSeparate", "0"}, {"UseDir1", "1"}, {"Path1", "c:\\work"},
+                {"Path2", "c:\\work"}}));
+  HarnessResult r = Run("type 108 \"\"\ndblclick 106 [-a-]\ntype 108 c:\\work\n"
+                        "dblclick 105 [sub]\nclick 1\n",
+                        {"--drive", "a=" + (tmp_ / "a")});
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_EQ(r.LinesStartingWith("text DIALOG_TANDRELDIR1 109"),
+            (std::vector<std::string>{"text DIALOG_TANDRELDIR1 109 \"c:\\\\work\"",
+                                      "text DIALOG_TANDRELDIR1 109 \"\"",
+                                      "text DIALOG_TANDRELDIR1 109 \"a:\\\\work\\\\sub\""}));
+  EXPECT_NE(IniText().find("Path2=a:\\work\\sub\n"), std::string::npos) << IniText();
+}
+
 TEST_F(ProgramTest, CloseWithAnEmptyFieldSavesNeitherPath) {
   tmp_.MakeDir("c/one");
   WriteIni(Ini({{"Path1", "c:\\one"}, {"Path2", "c:\\one"}}));
@@ -237,6 +254,29 @@ TEST_F(ProgramTest, LastBatchNamingAMissingEntrySelectsNothing) {
 TEST_F(ProgramTest, ScriptRunningOutWhileTheWindowWaitsGives90) {
   HarnessResult r = Run("");
   EXPECT_EQ(r.exitCode, 90) << r.transcript;
+}
+
+// A script that is no file, or has no end, is refused before anything runs.
+TEST_F(ProgramTest, HarnessRefusesScriptsThatAreNoFilesOrHaveNoEnd) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string input;
+    std::string error;
+  };
+  const std::string folder = tmp_.MakeDir("scripts");
+  const Row rows[] = {
+      {{"--script", "/dev/zero"}, "", "the script /dev/zero is a device, not a file"},
+      {{"--script", folder}, "", "the script " + folder + " is a directory, not a file"},
+      {{}, "click 1\n" + std::string(100000, 'x'), "line 2 of the script is longer than"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.error);
+    HarnessResult r = Run(row.input, row.args);
+    EXPECT_EQ(r.exitCode, 2) << r.errors;
+    EXPECT_NE(r.errors.find("tandrell-harness: " + row.error), std::string::npos) << r.errors;
+    EXPECT_EQ(r.transcript, "");
+  }
+  EXPECT_FALSE(tmp_.Exists("settings/TANDRELL.INI"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,50 @@ TEST_F(BusyTwynTest, DoneDuringARunClosesTheWindowWhenTheRunEnds) {
   ASSERT_NE(done, lines.end()) << r.transcript;
   EXPECT_LT(done, closed) << r.transcript;
   EXPECT_NE(IniText().find("Path1=c:\\one\nPath2=c:\\two\n"), std::string::npos);
+}
+
+// Every folder and file in `tmp` but the settings, with the files' contents.
+std::map<std::string, std::string> TreeOf(const TempDir& tmp) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> tree;
+  for (auto it = fs::recursive_directory_iterator(tmp.path());
+       it != fs::recursive_directory_iterator(); ++it) {
+    const std::string rel = fs::relative(it->path(), tmp.path()).string();
+    if (rel == "settings") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    tree[rel] = it->is_directory() ? "<folder>" : tmp.Read(rel);
+  }
+  return tree;
+}
+
+// A path of blanks names no directory. Answered Yes, its creation fails and the pair is left
+// out: nothing is searched or written in its place, least of all the current directory (Dir 2's
+// or Dir 1's folder, the last one entered by the checks).
+TEST_F(ProgramTest, BlankDirectoryPathIsLeftOutAfterItsCreationFails) {
+  tmp_.Write("c/one/a.txt", "one");
+  tmp_.Write("c/two/b.txt", "two");
+  tmp_.Write("c/c.txt", "root");
+  for (int side : {1, 2}) {
+    SCOPED_TRACE(side);
+    WriteIni(Ini({{"TwynOnly", "0"}, {"AddBothWays", "1"}, {"ConfirmEveryFile", "0"},
+                  {"CreateBackup", "0"}, {"Path1", "c:\\one"}, {"Path2", "c:\\two"}}));
+    const auto before = TreeOf(tmp_);
+    HarnessResult r = Run("type " + std::to_string(107 + side) + " \"   \"\nclick 111\n"
+                          "answer yes\nanswer ok\nanswer ok\nkey enter\nclick 1\n");
+    ASSERT_EQ(r.exitCode, 0) << r.transcript;
+    EXPECT_EQ(r.LinesStartingWith("message"),
+              (std::vector<std::string>{
+                  Message("none", "question", "yesnocancel", "Directory Path Invalid",
+                          "The Directory Path     Does Not Exist.  Do You Wish To Create This "
+                          "Directory?"),
+                  ErrorBox("Cannot Create Directory"),
+                  ErrorBox("Directory Path " + std::to_string(side) +
+                           " is invalid - please respecify")}));
+    EXPECT_TRUE(r.Has(kDoneBox)) << r.transcript;
+    EXPECT_EQ(TreeOf(tmp_), before);
+  }
 }
 
 // --- hostile settings ---

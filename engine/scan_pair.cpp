@@ -27,10 +27,18 @@ ListResult ListDirectory(FileSystem& fs, const SharedState& st, std::string_view
   return ListResult::Listed;
 }
 
+// A path of nothing but blanks names no directory. Its pattern would search whatever
+// directory happens to be current, and the run would then write there.
+bool NamesNoDirectory(std::string_view dir) {
+  return dir.find_first_not_of(' ') == std::string_view::npos;
+}
+
 // Lists one side; false when the run must be given up (the message has been shown).
-bool ListSide(Services& sv, const SharedState& st, std::string_view pattern, FileList& list,
-              const char* missingMessage, Window* mainWindow) {
-  switch (ListDirectory(sv.fs, st, pattern, list)) {
+bool ListSide(Services& sv, const SharedState& st, std::string_view dir, std::string_view pattern,
+              FileList& list, const char* missingMessage, Window* mainWindow) {
+  const ListResult result =
+      NamesNoDirectory(dir) ? ListResult::PathMissing : ListDirectory(sv.fs, st, pattern, list);
+  switch (result) {
     case ListResult::Listed:
       return true;
     case ListResult::PathMissing:
@@ -50,7 +58,11 @@ std::string PathIn(std::string_view dir, std::string_view name) {
   std::string path;
   path.reserve(dir.size() + 1 + name.size());
   path += dir;
-  if (dir.size() > 3) path += '\\';
+  // A root ("c:\", "\") already ends in its backslash and a bare drive ("c:") stands for
+  // its current directory. Every other directory gets one, however short: "sub" + "*.*" would
+  // search the current directory for names beginning with SUB instead of searching sub.
+  const bool bareDrive = dir.size() == 2 && dir[1] == ':';
+  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/' && !bareDrive) path += '\\';
   path += name;
   return path;
 }
@@ -69,10 +81,10 @@ void ScanPair(Services& sv, SharedState& st, EngineState& es, Window* mainWindow
   es.Dir1List.Count = 0;
   es.Dir2List.Count = 0;
 
-  if (!ListSide(sv, st, es.Dir1File, es.Dir1List, "Directory Path 1 is invalid - please respecify",
-                mainWindow) ||
-      !ListSide(sv, st, es.Dir2File, es.Dir2List, "Directory Path 2 is invalid - please respecify",
-                mainWindow))
+  if (!ListSide(sv, st, st.Dir1Path, es.Dir1File, es.Dir1List,
+                "Directory Path 1 is invalid - please respecify", mainWindow) ||
+      !ListSide(sv, st, st.Dir2Path, es.Dir2File, es.Dir2List,
+                "Directory Path 2 is invalid - please respecify", mainWindow))
     st.flags.AbortPair = 1;
 }
 

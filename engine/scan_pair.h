@@ -13,12 +13,14 @@ namespace tandrell {
 // left the pair out, when a directory is missing after all ("Directory Path N is invalid -
 // please respecify", no owner), or when more than 300 files of one directory pass the filter
 // ("Tandrell Cannot Handle More Than 300 Files in Either Directory", owned by `mainWindow`).
+// A path of blanks alone counts as missing: it names no directory, and nothing else (the
+// current directory) is searched in its place.
 // An empty directory simply gives an empty list. es.Dir1File and es.Dir2File hold the search
 // patterns afterwards.
 void ScanPair(Services& sv, SharedState& st, EngineState& es, Window* mainWindow);
 
-// The directory part of a path inside `dir`: a backslash is put between them unless `dir` has
-// at most three characters (a root such as "c:\" or a bare drive "c:").
+// The path of `name` inside `dir`: a backslash is put between them unless `dir` already ends
+// in one (a root such as "c:\" or "\") or is a bare drive ("c:", its current directory).
 std::string PathIn(std::string_view dir, std::string_view name);
 
 }  // namespace tandrell

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "engine/engine_test_env.h"
 #include "engine/file_date_text.h"
@@ -51,6 +52,21 @@ TEST_F(ScanPairTest, RootPatternHasNoSecondBackslash) {
   ScanPair(*sv, *state, *engine, main.get());
   EXPECT_EQ(engine->Dir1File, "c:\\*.*");
   EXPECT_EQ(Names(engine->Dir1List), (std::vector<std::string>{"ROOT.TXT"}));
+}
+
+// Only a root or a bare drive goes without a backslash before the name: a short directory
+// such as "sub" is still a directory, not the start of a name in the current one.
+TEST(PathInTest, BackslashUnlessRootOrBareDrive) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"c:\\", "c:\\*.*"},
+      {"\\", "\\*.*"},
+      {"c:", "c:*.*"},
+      {"c:\\one", "c:\\one\\*.*"},
+      {"c:\\one\\", "c:\\one\\*.*"},
+      {"sub", "sub\\*.*"},
+      {"a:x", "a:x\\*.*"},
+  };
+  for (const auto& [dir, path] : rows) EXPECT_EQ(PathIn(dir, "*.*"), path) << dir;
 }
 
 // The limit counts only files that pass the filter.

@@ -1,6 +1,13 @@
 #include "platform/headless/script.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "platform/headless/script_errors.h"
 #include "platform/headless/transcript.h"
@@ -130,7 +137,76 @@ class LineParser {
   ScriptAction action_;
 };
 
+// What a file that is not a regular file is, for the message that refuses it.
+const char* KindOfNonFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
 }  // namespace
+
+bool ReadScriptFrom(int fd, std::string& script, std::string& error) {
+  script.clear();
+  size_t lineLength = 0;  // bytes of the line being read so far
+  int lineNo = 1;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor left without waiting by whoever opened it: wait for input here.
+      pollfd ready{fd, POLLIN, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
+    if (n < 0) {
+      error = std::string("the script cannot be read: ") + std::strerror(errno);
+      return false;
+    }
+    if (n == 0) return true;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buf[i] == '\n') {
+        lineLength = 0;
+        ++lineNo;
+      } else if (++lineLength > kMaxScriptLine) {
+        error = "line " + std::to_string(lineNo) + " of the script is longer than " +
+                std::to_string(kMaxScriptLine) + " bytes";
+        return false;
+      }
+    }
+    if (script.size() + static_cast<size_t>(n) > kMaxScriptSize) {
+      error = "the script is larger than " + std::to_string(kMaxScriptSize >> 20) + " MiB";
+      return false;
+    }
+    script.append(buf, static_cast<size_t>(n));
+  }
+}
+
+bool ReadScriptFile(const std::string& path, std::string& script, std::string& error) {
+  // Opening without waiting: a pipe with no writer would otherwise block here, before it can
+  // be told apart from a file.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read the script " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  bool ok = false;
+  if (fstat(fd, &st) != 0) {
+    error = "cannot read the script " + path + ": " + std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "the script " + path + " is " + KindOfNonFile(st.st_mode) + ", not a file";
+  } else if (ReadScriptFrom(fd, script, error)) {
+    ok = true;
+  } else {
+    error = path + ": " + error;
+  }
+  close(fd);
+  return ok;
+}
 
 std::vector<ScriptAction> ParseScript(std::string_view script, int firstLine) {
   std::vector<ScriptAction> actions;

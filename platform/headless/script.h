@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,21 @@ struct ScriptAction {
 // return is ignored. `firstLine` numbers the first line of `script`. Throws ScriptSyntaxError
 // on a line that is not an action.
 std::vector<ScriptAction> ParseScript(std::string_view script, int firstLine = 1);
+
+// Bounds of a script as read: far above any real script, they keep a wrong input (a device
+// such as /dev/zero, a binary file) from being read without end.
+inline constexpr size_t kMaxScriptLine = 4096;        // bytes of one line, without its \n
+inline constexpr size_t kMaxScriptSize = 16u << 20;   // bytes of the whole script
+
+// Reads a whole script from the open descriptor `fd` (standard input: a pipe, a terminal or a
+// file) up to its end. Stops as soon as a line grows longer than kMaxScriptLine or the whole
+// longer than kMaxScriptSize. False, with a sentence for the user in `error`, when it does so
+// or when reading fails; `script` then holds nothing of use.
+bool ReadScriptFrom(int fd, std::string& script, std::string& error);
+
+// Reads the script file `path` the same way. Only a regular file (or a link to one) is a
+// script: a directory, a device, a pipe or a socket is refused without reading from it, as is
+// a file that cannot be opened.
+bool ReadScriptFile(const std::string& path, std::string& script, std::string& error);
 
 }  // namespace tandrell

@@ -1,6 +1,16 @@
 #include "platform/headless/script.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
 
 #include "platform/headless/script_errors.h"
 #include "platform/headless/transcript.h"
@@ -69,6 +79,68 @@ TEST(ScriptTest, RejectsLinesThatAreNoAction) {
   } catch (const ScriptSyntaxError& e) {
     EXPECT_NE(std::string(e.what()).find("line 12 (key tab)"), std::string::npos) << e.what();
   }
+}
+
+// Only a regular file is a script, and no script is read without bound: each refusal names
+// what was wrong, and none waits for input that never ends.
+TEST(ScriptTest, ReadsFilesAndRefusesWhatIsNoScript) {
+  testing::TempDir tmp;
+  const std::string longLine(kMaxScriptLine + 1, 'x');
+  tmp.Write("run.txt", "click 1\r\n" + std::string(kMaxScriptLine - 1, '#') + "\r\n");
+  tmp.Write("long.txt", "click 1\n\n" + longLine + "\nclick 1\n");
+  tmp.MakeDir("folder");
+  std::filesystem::create_symlink(tmp / "run.txt", tmp / "link.txt");
+  ASSERT_EQ(mkfifo((tmp / "fifo").c_str(), 0600), 0);
+
+  struct Row {
+    std::string path;
+    std::string error;  // empty: read
+  };
+  const Row rows[] = {
+      {tmp / "run.txt", ""},
+      {tmp / "link.txt", ""},
+      {tmp / "long.txt", tmp / "long.txt" + ": line 3 of the script is longer than 4096 bytes"},
+      {tmp / "folder", "the script " + (tmp / "folder") + " is a directory, not a file"},
+      {"/dev/zero", "the script /dev/zero is a device, not a file"},
+      {tmp / "fifo", "the script " + (tmp / "fifo") + " is a pipe, not a file"},
+      {tmp / "missing", "cannot read the script " + (tmp / "missing") +
+                            ": No such file or directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    std::string script, error;
+    EXPECT_EQ(ReadScriptFile(row.path, script, error), row.error.empty());
+    EXPECT_EQ(error, row.error);
+    if (row.error.empty()) {
+      EXPECT_EQ(ParseScript(script).size(), 1u);
+    }
+  }
+}
+
+// Standard input may be a device or a pipe; an endless one is cut off by the line bound or,
+// for short lines, by the size bound.
+TEST(ScriptTest, StandardInputIsReadWithinBounds) {
+  std::string script, error;
+  int zero = open("/dev/zero", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(zero, 0);
+  EXPECT_FALSE(ReadScriptFrom(zero, script, error));
+  close(zero);
+  EXPECT_EQ(error, "line 1 of the script is longer than 4096 bytes");
+
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  std::thread writer([fd = ends[1]] {
+    const std::string lines(65536, '\n');
+    // Until the reader hangs up.
+    while (send(fd, lines.data(), lines.size(), MSG_NOSIGNAL) > 0) {
+    }
+    close(fd);
+  });
+  EXPECT_FALSE(ReadScriptFrom(ends[0], script, error));
+  shutdown(ends[0], SHUT_RDWR);
+  writer.join();
+  close(ends[0]);
+  EXPECT_EQ(error, "the script is larger than 16 MiB");
 }
 
 TEST(TranscriptTest, QuotesAndUnquotes) {

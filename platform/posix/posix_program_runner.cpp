@@ -1,6 +1,7 @@
 #include "platform/posix/posix_program_runner.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,7 +10,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -167,20 +171,64 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& argv, ShowS
   return err == 0 ? pid : -1;
 }
 
+// The kernel's flag of a process that was forked and has not run a program of its own since
+// (PF_FORKNOEXEC in the flags word of /proc/PID/stat; exec clears it).
+constexpr unsigned long kForkedNoExec = 0x40;
+
+// What /proc/PID/stat tells of a process: its parent and whether it is a fork that has not run
+// a program of its own. False when the process is gone or the line cannot be read.
+bool ReadProcessStat(const std::string& pidDir, pid_t& parent, bool& forkedNoExec) {
+  char line[1024];
+  int fd = open((pidDir + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ssize_t n = read(fd, line, sizeof line - 1);
+  close(fd);
+  if (n <= 0) return false;
+  line[n] = '\0';
+  // The command name in parentheses may hold anything, blanks and parentheses included: the
+  // fields go on after its last closing parenthesis.
+  const char* after = std::strrchr(line, ')');
+  if (!after) return false;
+  char state = 0;
+  long ppid = 0, group = 0, session = 0, tty = 0, foreground = 0;
+  unsigned long flags = 0;
+  if (std::sscanf(after + 1, " %c %ld %ld %ld %ld %ld %lu", &state, &ppid, &group, &session,
+                  &tty, &foreground, &flags) != 7)
+    return false;
+  parent = static_cast<pid_t>(ppid);
+  forkedNoExec = (flags & kForkedNoExec) != 0;
+  return true;
+}
+
 // The pids of this user's other processes whose executable is the file (device, inode).
+//
+// A process that a copy forked and that has not run a program of its own is part of that copy,
+// not another one: a shell forks for every command it runs, and until the command starts the
+// fork still shows the shell's executable. It counts only once its parent is no copy (a copy
+// that went into the background by forking and leaving).
 std::set<pid_t> ProcessesRunning(dev_t device, ino_t inode) {
-  std::set<pid_t> pids;
+  struct Found {
+    pid_t parent = 0;
+    bool forkedNoExec = false;
+  };
+  std::map<pid_t, Found> found;
   DIR* proc = opendir("/proc");
-  if (!proc) return pids;
+  if (!proc) return {};
   const pid_t self = getpid();
   while (const dirent* entry = readdir(proc)) {
     char* end = nullptr;
     long pid = std::strtol(entry->d_name, &end, 10);
     if (pid <= 0 || !end || *end != '\0' || pid == self) continue;
+    const std::string dir = std::string("/proc/") + entry->d_name;
+    // The flags first, the executable after them: exec changes the executable before it clears
+    // the flag, so a fork caught with its flag set is never taken for a copy that has run the
+    // program itself, whenever between the two reads it runs its command.
+    Found process;
+    if (!ReadProcessStat(dir, process.parent, process.forkedNoExec)) continue;
     // Following the link gives the executable file itself; it fails for processes of other
     // users and for ended ones that are not reaped yet.
     struct stat st;
-    std::string exe = std::string("/proc/") + entry->d_name + "/exe";
+    std::string exe = dir + "/exe";
     if (stat(exe.c_str(), &st) != 0 || st.st_dev != device || st.st_ino != inode) continue;
     // A process whose executable was deleted runs another file, even when the number of that
     // file has since been given to a new one.
@@ -188,9 +236,13 @@ std::set<pid_t> ProcessesRunning(dev_t device, ino_t inode) {
     ssize_t n = readlink(exe.c_str(), target, sizeof target - 1);
     constexpr std::string_view kDeleted = " (deleted)";
     if (n > 0 && std::string_view(target, static_cast<size_t>(n)).ends_with(kDeleted)) continue;
-    pids.insert(static_cast<pid_t>(pid));
+    found[static_cast<pid_t>(pid)] = process;
   }
   closedir(proc);
+
+  std::set<pid_t> pids;
+  for (const auto& [pid, process] : found)
+    if (!process.forkedNoExec || !found.contains(process.parent)) pids.insert(pid);
   return pids;
 }
 

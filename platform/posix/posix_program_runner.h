@@ -45,9 +45,12 @@ class PosixProgramRunner : public ProgramRunner {
   // The number of running processes of the program that `instance` started: those this runner
   // started and that have not ended yet (ended ones are reaped here), and any other process of
   // this user running the same executable file. A program that is a script is known by its
-  // own processes only. 0 for an unknown handle. When the count is not 0, the call gives other
-  // processes their turn for a few milliseconds before returning, so a caller that polls does
-  // not keep a processor busy.
+  // own processes only. A process that a copy forked and that has not run a program of its own
+  // (a shell about to run a command, a worker) belongs to that copy and is not counted, unless
+  // the copy that forked it has gone (a program that put itself in the background by forking
+  // and leaving still counts once). 0 for an unknown handle. When the count is not 0, the call
+  // gives other processes their turn for a few milliseconds before returning, so a caller that
+  // polls does not keep a processor busy.
   int InstanceCount(int instance) override;
 
  private:

@@ -1,11 +1,14 @@
 #include "platform/posix/posix_program_runner.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,10 +27,40 @@ std::string MakeExecutable(const TempDir& tmp, std::string_view rel, std::string
   return path;
 }
 
-// Waits until the program of `handle` has no process left; the runner pauses between polls.
-void WaitUntilEnded(PosixProgramRunner& runner, int handle) {
-  while (runner.InstanceCount(handle) != 0) {
+// Far longer than any of these programs takes on a loaded machine; it only keeps a test whose
+// program never ends from waiting for ever.
+constexpr auto kWaitDeadline = std::chrono::seconds(60);
+
+// Polls until the program of `handle` has `expected` processes running; the runner pauses
+// between polls. Fails, naming the last count, once the deadline has passed.
+::testing::AssertionResult WaitForCount(PosixProgramRunner& runner, int handle, int expected) {
+  const auto deadline = std::chrono::steady_clock::now() + kWaitDeadline;
+  int count = runner.InstanceCount(handle);
+  while (count != expected) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return ::testing::AssertionFailure()
+             << "handle " << handle << " still has " << count << " processes running, not "
+             << expected << ", after " << kWaitDeadline.count() << " s";
+    count = runner.InstanceCount(handle);
   }
+  return ::testing::AssertionSuccess();
+}
+
+// Waits until the program of `handle` has no process left.
+::testing::AssertionResult WaitUntilEnded(PosixProgramRunner& runner, int handle) {
+  return WaitForCount(runner, handle, 0);
+}
+
+// Waits until the file `path` exists.
+::testing::AssertionResult WaitForFile(const std::string& path) {
+  const auto deadline = std::chrono::steady_clock::now() + kWaitDeadline;
+  while (!fs::exists(path)) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return ::testing::AssertionFailure()
+             << path << " is still missing after " << kWaitDeadline.count() << " s";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // A script that writes the show state and its arguments, one a line, to the file named by its
@@ -72,7 +105,7 @@ TEST(PosixProgramRunnerTest, NotepadStartsTheEditorOnFilesOfTheSettingsDirectory
 
     int handle = runner.Start(c.commandLine, c.show);
     ASSERT_GE(handle, 32);
-    WaitUntilEnded(runner, handle);
+    ASSERT_TRUE(WaitUntilEnded(runner, handle));
 
     std::string expected = c.expected;
     for (size_t at; (at = expected.find("{dir}")) != std::string::npos;)
@@ -86,17 +119,18 @@ TEST(PosixProgramRunnerTest, OtherProgramsRunWithoutAShell) {
   std::string recorder = MakeExecutable(tmp, "recorder.sh", kRecorder);
   PosixProgramRunner runner(tmp / "no-editor", tmp.path());
 
-  // Found on PATH; the words reach it untouched, shell characters included.
+  // Found on PATH; the words reach it untouched, shell characters included. Every shell of
+  // this user counts as a copy of sh, so the end of this one shows only in its output.
   int handle = runner.Start("sh " + recorder + " " + (tmp / "out1") + " a;b $HOME 'q'",
                             ShowState::Normal);
   ASSERT_GE(handle, 32);
-  WaitUntilEnded(runner, handle);
+  ASSERT_TRUE(WaitForFile(tmp / "out1"));
   EXPECT_EQ(tmp.Read("out1"), "show=normal\na;b\n$HOME\n'q'\n");
 
   // A host path as the first word.
   handle = runner.Start(recorder + " " + (tmp / "out2") + " TANDRELL.INI", ShowState::Maximized);
   ASSERT_GE(handle, 32);
-  WaitUntilEnded(runner, handle);
+  ASSERT_TRUE(WaitUntilEnded(runner, handle));
   EXPECT_EQ(tmp.Read("out2"), "show=maximized\nTANDRELL.INI\n");
 }
 
@@ -185,12 +219,11 @@ TEST_F(InstanceCountTest, CountsEveryRunningCopyOfTheProgram) {
 
   Finish("A.INI");
   Finish("C.INI");
-  while (second.InstanceCount(b) != 1) {
-  }
+  ASSERT_TRUE(WaitForCount(second, b, 1));
   EXPECT_EQ(first.InstanceCount(a), 1) << "the copy of the other runner still runs";
   Finish("B.INI");
-  WaitUntilEnded(first, a);
-  WaitUntilEnded(second, b);
+  EXPECT_TRUE(WaitUntilEnded(first, a));
+  EXPECT_TRUE(WaitUntilEnded(second, b));
   EXPECT_EQ(first.InstanceCount(c), 0);
 }
 
@@ -210,10 +243,44 @@ TEST_F(InstanceCountTest, ProcessesOfOtherProgramsDoNotCount) {
   EXPECT_EQ(shells.InstanceCount(shell), 1);
 
   Finish("W.INI");
-  WaitUntilEnded(scripts, waiting);
+  EXPECT_TRUE(WaitUntilEnded(scripts, waiting));
   EXPECT_EQ(shells.InstanceCount(shell), 1);
   Finish("S.INI");
-  WaitUntilEnded(shells, shell);
+  EXPECT_TRUE(WaitUntilEnded(shells, shell));
+}
+
+// A copy's own forks that run no program of their own are part of it: a subshell that runs the
+// whole waiting loop (and forks for every sleep in turn) leaves one copy. A copy that put itself
+// in the background, by forking and leaving, still counts once.
+TEST_F(InstanceCountTest, ForksOfACopyAreNoCopiesOfTheirOwn) {
+  const std::string loop = "while [ ! -e \"$0.done\" ] && [ -d \"${0%/*}\" ]; do sleep 0.02; done";
+  PosixProgramRunner foreground(
+      std::vector<std::string>{shell_, "-c", "( " + loop + " ); :"}, settings_);
+  int f = foreground.Start("NOTEPAD.EXE F.INI", ShowState::Normal);
+  ASSERT_GE(f, 32);
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(foreground.InstanceCount(f), 1) << "poll " << i;
+  Finish("F.INI");
+  EXPECT_TRUE(WaitUntilEnded(foreground, f));
+
+  // The started shell writes its pid, starts the loop in the background and ends.
+  PosixProgramRunner background(
+      std::vector<std::string>{shell_, "-c", "echo $$ > \"$0.pid\"; ( " + loop + " ) &"},
+      settings_);
+  int g = background.Start("NOTEPAD.EXE G.INI", ShowState::Normal);
+  ASSERT_GE(g, 32);
+  const auto deadline = std::chrono::steady_clock::now() + kWaitDeadline;
+  pid_t leaving = 0;
+  // Until the shell has ended (and the runner, polling, has reaped it).
+  for (;;) {
+    std::string pidText = tmp_.Read("settings/G.INI.pid");
+    if (!pidText.empty() && pidText.back() == '\n') leaving = std::stoi(pidText);
+    EXPECT_GE(background.InstanceCount(g), 1);
+    if (leaving > 0 && kill(leaving, 0) != 0) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the started shell never ended";
+  }
+  EXPECT_EQ(background.InstanceCount(g), 1) << "the loop left in the background";
+  Finish("G.INI");
+  EXPECT_TRUE(WaitUntilEnded(background, g));
 }
 
 TEST(DefaultEditorCommandTest, EnvironmentOverridesTheEditorBesideTheProgram) {

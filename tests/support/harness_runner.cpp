@@ -5,10 +5,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <sstream>
 
 namespace tandrell::testing {
+
+namespace {
+
+// Far longer than any scripted run takes on a loaded machine; it only keeps a harness that
+// never ends from holding the test for ever.
+constexpr std::chrono::seconds kHarnessDeadline(120);
+
+}  // namespace
 
 std::vector<std::string> HarnessResult::Lines() const {
   std::vector<std::string> lines;
@@ -63,13 +73,25 @@ HarnessResult RunHarness(const std::string& harness, const std::vector<std::stri
   }
   bool outOpen = true, errOpen = true;
   char buf[65536];
+  const auto deadline = std::chrono::steady_clock::now() + kHarnessDeadline;
+  bool late = false;
   while (outOpen || errOpen) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      // A harness that hangs ends the test with a message, not the test with it.
+      kill(pid, SIGKILL);
+      late = true;
+      break;
+    }
     pollfd fds[3];
     int n = 0;
     if (outOpen) fds[n++] = {out[0], POLLIN, 0};
     if (errOpen) fds[n++] = {err[0], POLLIN, 0};
     if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
-    if (poll(fds, n, -1) < 0) break;
+    int ready = poll(fds, n, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
     for (int i = 0; i < n; ++i) {
       if (!fds[i].revents) continue;
       if (fds[i].fd == inFd) {
@@ -96,6 +118,9 @@ HarnessResult RunHarness(const std::string& harness, const std::vector<std::stri
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (late)
+    result.errors += "\n(the harness did not end within " +
+                     std::to_string(kHarnessDeadline.count()) + " s and was killed)\n";
   return result;
 }
 

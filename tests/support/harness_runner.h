@@ -17,7 +17,8 @@ struct HarnessResult {
 };
 
 // Runs the harness program `harness` with `args`, feeding `script` as its script on standard
-// input, and collects what it prints.
+// input, and collects what it prints. A harness still running after two minutes is killed:
+// its exit code is then 128 + SIGKILL and `errors` says so.
 HarnessResult RunHarness(const std::string& harness, const std::vector<std::string>& args,
                          const std::string& script);
 
