@@ -9,6 +9,7 @@ packages=(
   fontconfig fonts-dejavu-core      # a font for the offscreen and Xvfb runs of the tests
   xvfb xauth                        # a real X server for the end-to-end window test
   rsync time bc                     # the benchmark: rsync to compare with, time and bc to measure
+  fusefat dosfstools                # a FAT file system in user space for the tests of real media
 )
 
 missing=()
