@@ -215,12 +215,17 @@ bool TempNames::LeftBehind(std::string_view name, const struct stat& st, time_t 
   long pid = 0;
   uint64_t start = 0;
   unsigned long n = 0;
+  const bool stale = now - st.st_ctime > kForeignTempSeconds && now - st.st_mtime > kForeignTempSeconds;
+  // Earlier versions named them ".tandrell-PID-N.tmp": without the start time a process id
+  // that is in use again cannot be told from the maker, so such a file must also be stale.
+  if (parts.size() == 2 && ParseNumber(parts[0], pid) && pid > 0 && ParseNumber(parts[1], n))
+    return stale && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
   if (parts.size() != 4 || parts[0].empty() || !ParseNumber(parts[1], pid) || pid <= 0 ||
       !ParseNumber(parts[2], start) || !ParseNumber(parts[3], n))
     return false;
   if (parts[0] != boot_) {
     // Another boot, or another computer: only a file nobody has touched for a long while.
-    return now - st.st_ctime > kForeignTempSeconds && now - st.st_mtime > kForeignTempSeconds;
+    return stale;
   }
   if (pid == pid_ && start == start_) return false;  // this very process
   if (kill(static_cast<pid_t>(pid), 0) != 0) return errno == ESRCH;

@@ -51,7 +51,9 @@ class TempNames {
   // Whether `name` is a temporary name of this program whose maker is gone, so that the file
   // may be removed. A name made in another boot, or on another computer sharing the folder, is
   // only taken as left behind once its file has not changed for kForeignTempSeconds. `st` is
-  // the file's status; `now` the current time.
+  // the file's status; `now` the current time. The names of earlier versions
+  // (".tandrell-PID-N.tmp") are taken as left behind once their process id is unused and the
+  // file has not changed for kForeignTempSeconds.
   bool LeftBehind(std::string_view name, const struct stat& st, time_t now) const;
 
   static constexpr time_t kForeignTempSeconds = 3600;

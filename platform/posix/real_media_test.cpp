@@ -209,12 +209,15 @@ TEST_F(RealMediaTest, TemporaryNamesOfLiveProcessesAreKept) {
       {name(boot, child, *start + 1), true},          // its process id, reused
       {name(boot, gone, 1), true},                    // a process that ended
       {name("a0b1c2d3", gone, 1), false},             // another boot, freshly written
+      {".tandrell-" + std::to_string(gone) + "-7.tmp", false},  // earlier versions, fresh
       {".tandrell-notours.tmp", false},
       {"report.tmp", false},
   };
   for (const auto& c : cases) EXPECT_EQ(names.LeftBehind(c.name, st, now), c.left) << c.name;
   st.st_mtime = st.st_ctime = now - TempNames::kForeignTempSeconds - 10;
   EXPECT_TRUE(names.LeftBehind(name("a0b1c2d3", gone, 1), st, now));
+  EXPECT_TRUE(names.LeftBehind(".tandrell-" + std::to_string(gone) + "-7.tmp", st, now));
+  EXPECT_FALSE(names.LeftBehind(".tandrell-" + std::to_string(child) + "-7.tmp", st, now));
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
 }
