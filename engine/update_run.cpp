@@ -156,7 +156,12 @@ void Run::ShowSpaceMessage(bool dir1Short) {
   const std::string& driveOf = dir1Short ? st_.Dir1Path : st_.Dir2Path;
   std::string directory = dir1Short ? st_.Dir2Path : st_.Dir1Path;
   for (char& c : directory) c = UpperLetter(c);
-  const std::string letter = driveOf.empty() ? std::string() : std::string(1, UpperLetter(driveOf[0]));
+  // A path without a drive (\D1) is on the current drive, as everywhere else.
+  std::string letter;
+  if (driveOf.size() >= 2 && driveOf[1] == ':')
+    letter = std::string(1, UpperLetter(driveOf[0]));
+  else
+    letter = sv_.fs.CurrentDirectory().substr(0, 1);
 
   MessageText text(200);
   text.AppendText("The ");
@@ -325,12 +330,6 @@ void Run::Go() {
 }
 
 }  // namespace
-
-int DriveNumberOf(std::string_view path) {
-  if (path.empty()) return 0;
-  const char c = UpperLetter(path[0]);
-  return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
-}
 
 void UpdateRun(Services& sv, SharedState& st, EngineState& es, Window* mainWindow) {
   Run(sv, st, es, mainWindow).Go();

@@ -18,8 +18,4 @@ namespace tandrell {
 // messages that the main window owns and the confirmation dialogs.
 void UpdateRun(Services& sv, SharedState& st, EngineState& es, Window* mainWindow);
 
-// The drive number of a directory path (1 for A), from its first character in either case;
-// 0 when the path does not start with a letter.
-int DriveNumberOf(std::string_view path);
-
 }  // namespace tandrell

@@ -28,6 +28,16 @@ class FaultyFileSystem : public FileSystemWrapper, private IoHooks {
   void FailCopyWrite(int n);
   // Every copy fails just before its temporary file would replace the target.
   void FailCopyCommit(bool fail) { failCommit_ = fail; }
+  // Copies meet these errors when they give their temporary file the target's permission bits
+  // (fchmod), owner (fchown) or modification time (futimens); 0 lets the call through. FAT and
+  // some network mounts refuse the first two with EPERM, ENOSYS, EOPNOTSUPP or EINVAL.
+  void FailCopyChmod(int err) { chmodErr_ = err; }
+  void FailCopyChown(int err) { chownErr_ = err; }
+  void FailCopyStamp(int err) { stampErr_ = err; }
+  // Flushes of FlushWrites fail with `err`; 0 lets them through.
+  void FailFlush(int err) { flushErr_ = err; }
+  // The file systems FlushWrites flushed (or tried to) so far.
+  int flushes() const { return flushes_; }
   // Renames whose source or target path contains `match` fail; nullopt turns this off.
   void FailRenames(std::optional<std::string> match) { renameMatch_ = std::move(match); }
   // Erases of paths that contain `match` fail; nullopt turns this off.
@@ -46,11 +56,23 @@ class FaultyFileSystem : public FileSystemWrapper, private IoHooks {
  private:
   int BeforeCopyWrite() override;
   int BeforeCopyCommit() override;
+  int BeforeCopyChmod() override { return chmodErr_; }
+  int BeforeCopyChown() override { return chownErr_; }
+  int BeforeCopyStamp() override { return stampErr_; }
+  int BeforeFlush() override {
+    ++flushes_;
+    return flushErr_;
+  }
 
   PosixFileSystem& posix_;
   int failWriteAt_ = 0;
   int copyWrites_ = 0;
   bool failCommit_ = false;
+  int chmodErr_ = 0;
+  int chownErr_ = 0;
+  int stampErr_ = 0;
+  int flushErr_ = 0;
+  int flushes_ = 0;
   std::optional<std::string> renameMatch_;
   std::optional<std::string> eraseMatch_;
   std::map<char, int64_t> freeSpace_;  // by lower-case drive letter

@@ -2,6 +2,10 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
@@ -50,6 +54,63 @@ TEST_F(FaultyFileSystemTest, DiskFullInTheMiddleOfACopyLeavesTheOldTargetAndNoTe
   fs.FailCopyWrite(3);
   EXPECT_LT(fs.CopyWithStamp("C:\\BIG.BIN", "D:\\NEW.BIN", {}), 0);
   EXPECT_EQ(HostNames(tmp_ / "d"), std::vector<std::string>{"big.bin"});
+}
+
+// FAT, FUSE and network mounts refuse permission bits and owners: a copy goes on with the bytes
+// and the stamp. Any other failure of these calls, and a stamp that cannot be set, fail it.
+TEST_F(FaultyFileSystemTest, RefusedMetadataIsSkippedButAFailedStampFailsTheCopy) {
+  const bool root = geteuid() == 0;
+  struct Case {
+    int chmodErr, chownErr, stampErr;
+    bool copies;
+  } cases[] = {
+      {EPERM, 0, 0, true},       {ENOSYS, 0, 0, true},  {EOPNOTSUPP, 0, 0, true},
+      {EINVAL, 0, 0, true},      {EIO, 0, 0, false},    {0, EPERM, 0, true},
+      {0, ENOSYS, 0, true},      {0, EOPNOTSUPP, 0, true}, {0, EINVAL, 0, true},
+      {EPERM, EPERM, 0, true},   {0, 0, EPERM, false},  {EPERM, 0, ENOSYS, false},
+  };
+  tmp_.Write("c/a.txt", "new bytes");
+  tmp_.SetMTime("c/a.txt", 1500000000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "chmod " << c.chmodErr << " chown " << c.chownErr
+                                    << " stamp " << c.stampErr);
+    // A new target, and an existing one of another owner (only root can make one), which is
+    // where the owner is carried.
+    std::vector<std::string> targets = {"new/a.txt"};
+    tmp_.MakeDir("d/new");
+    tmp_.Write("d/old.txt", "old");
+    tmp_.SetMTime("d/old.txt", 1000000000);
+    if (root) {
+      ASSERT_EQ(chown((tmp_ / "d/old.txt").c_str(), 4321, 4321), 0);
+      targets.push_back("old.txt");
+    } else if (c.chownErr != 0) {
+      continue;
+    }
+    FaultyFileSystem fs(*posix_);
+    fs.FailCopyChmod(c.chmodErr);
+    fs.FailCopyChown(c.chownErr);
+    fs.FailCopyStamp(c.stampErr);
+    for (const std::string& t : targets) {
+      SCOPED_TRACE(t);
+      unlink((tmp_ / "d/new/a.txt").c_str());
+      const int64_t n = fs.CopyWithStamp("C:\\A.TXT", "D:\\" + t, {});
+      if (c.copies) {
+        EXPECT_EQ(n, 9);
+        EXPECT_EQ(tmp_.Read("d/" + t), "new bytes");
+        EXPECT_EQ(tmp_.MTime("d/" + t), 1500000000);
+      } else {
+        EXPECT_LT(n, 0);
+        EXPECT_EQ(tmp_.Exists("d/" + t), t == "old.txt");
+        if (t == "old.txt") {
+          EXPECT_EQ(tmp_.Read("d/old.txt"), "old");
+        }
+      }
+    }
+    std::vector<std::string> left = HostNames(tmp_ / "d");
+    for (const std::string& n : HostNames(tmp_ / "d/new")) left.push_back(n);
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(),
+                             [](const std::string& n) { return n.starts_with(".tandrell-"); }));
+  }
 }
 
 TEST_F(FaultyFileSystemTest, NthWriteCountsAcrossCopies) {

@@ -127,7 +127,7 @@ class FileSystem {
   virtual int64_t FreeSpace(std::string_view directory) = 0;
   // Copies `source` over `target`, creating the target when missing (under the source's host
   // name). The target receives the source's bytes and exact modification time; a new target
-  // takes the source's permission bits, an existing one keeps its own. The bytes go to a hidden
+  // takes the source's permission bits plus the owner's write bit, an existing one keeps its own. The bytes go to a hidden
   // temporary file beside the target which then replaces it in one rename: on any failure the
   // temporary file is removed and an existing target is left whole. Returns the number of bytes
   // copied, or a negative value on failure. `options` may forbid replacing and watch the bytes.

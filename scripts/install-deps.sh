@@ -8,6 +8,7 @@ packages=(
   libgtest-dev                      # GoogleTest
   fontconfig fonts-dejavu-core      # a font for the offscreen runs of the Qt tests
   rsync time bc                     # bench/run.sh: rsync to compare with, time and bc to measure
+  fusefat dosfstools                # a FAT file system in user space for the tests of real media
 )
 
 missing=()

@@ -39,6 +39,15 @@ DosResolver::DosResolver(DriveTable table) : table_(std::move(table)), euid_(get
   }
 }
 
+void DosResolver::RefreshDrives() {
+  if (!RefreshDriveTable(table_)) return;
+  reached_.clear();  // a letter may lead somewhere else now
+  for (auto it = cwd_.begin(); it != cwd_.end();)
+    it = table_.roots.count(it->first) ? std::next(it) : cwd_.erase(it);
+  if (!table_.roots.count(current_) && !table_.roots.empty())
+    current_ = table_.roots.count('c') ? 'c' : table_.roots.begin()->first;
+}
+
 bool DosResolver::HasDrive(char letter) const {
   const char l = LowerLetter(letter);
   return l != 0 && table_.roots.count(l) != 0;

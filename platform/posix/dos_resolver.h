@@ -55,6 +55,11 @@ class DosResolver {
  public:
   explicit DosResolver(DriveTable table);
 
+  // Reads the drive table again when its folder changed (RefreshDriveTable). A drive that is
+  // gone loses its current directory; when it was the current drive, C: (or the first drive)
+  // becomes current.
+  void RefreshDrives();
+
   bool HasDrive(char letter) const;
   const DriveTable& table() const { return table_; }
   char currentDrive() const { return current_; }

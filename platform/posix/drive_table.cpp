@@ -17,14 +17,28 @@ char DriveLetterOf(std::string_view name) {
   return c >= 'a' && c <= 'z' ? c : 0;
 }
 
-}  // namespace
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
-DriveTable LoadDriveTable(const std::string& settingsDir) {
+// Seconds within which a folder's times may not yet show a change made right after its reading
+// (file systems with coarse time stamps).
+constexpr time_t kRacySeconds = 2;
+
+DriveTable ReadDriveFolder(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   DriveTable table;
-  const fs::path folder = fs::path(settingsDir) / "drives";
+  table.folder = folder.string();
   std::error_code ec;
   fs::create_directories(folder, ec);
+  // Taken before the entries, so that a change during the reading shows as a change later.
+  struct stat st;
+  if (stat(table.folder.c_str(), &st) == 0) {
+    table.folderMtime = st.st_mtim;
+    table.folderCtime = st.st_ctim;
+    table.folderIno = st.st_ino;
+    table.racy = time(nullptr) - st.st_mtim.tv_sec < kRacySeconds;
+  }
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
     const char letter = DriveLetterOf(it->path().filename().native());
@@ -38,6 +52,22 @@ DriveTable LoadDriveTable(const std::string& settingsDir) {
     table.roots['c'] = ec ? std::string("/") : link.string();
   }
   return table;
+}
+
+}  // namespace
+
+DriveTable LoadDriveTable(const std::string& settingsDir) {
+  return ReadDriveFolder(std::filesystem::path(settingsDir) / "drives");
+}
+
+bool RefreshDriveTable(DriveTable& table) {
+  if (table.folder.empty()) return false;
+  struct stat st;
+  if (!table.racy && stat(table.folder.c_str(), &st) == 0 && st.st_ino == table.folderIno &&
+      SameTime(st.st_mtim, table.folderMtime) && SameTime(st.st_ctim, table.folderCtime))
+    return false;
+  table = ReadDriveFolder(table.folder);
+  return true;
 }
 
 bool AddDriveMapping(DriveTable& table, std::string_view mapping) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <sys/types.h>
+#include <time.h>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -9,6 +12,15 @@ namespace tandrell {
 struct DriveTable {
   // Host directory by lower-case drive letter ('a' to 'z').
   std::map<char, std::string> roots;
+  // The folder the table was read from; empty for a table given otherwise (it is then never
+  // read again).
+  std::string folder;
+  // That folder's state when it was read, to tell whether a link was added or removed since.
+  struct timespec folderMtime {};
+  struct timespec folderCtime {};
+  ino_t folderIno = 0;
+  // The folder changed too close to its reading for its times to tell a later change.
+  bool racy = false;
 };
 
 // The drive table kept in the settings directory: the folder "drives" holds one entry per
@@ -17,6 +29,11 @@ struct DriveTable {
 // missing; when the folder defines no drive, the link "c:" -> "/" is created and used (and
 // used all the same when it cannot be created).
 DriveTable LoadDriveTable(const std::string& settingsDir);
+
+// Reads the table again from its folder when that folder changed since the table was read (a
+// link added, removed or replaced), so that a change takes effect without a restart. Costs one
+// stat when nothing changed. True when the table was read again.
+bool RefreshDriveTable(DriveTable& table);
 
 // Adds a mapping given as "L=HOSTDIR" (a letter, "=", a host directory; a relative directory
 // is taken from the process's working directory). A later mapping of the same letter replaces

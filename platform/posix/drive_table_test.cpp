@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include "platform/posix/posix_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace tandrell {
@@ -41,6 +42,35 @@ TEST(DriveTableTest, LinksNamedLikeDrivesAreTheTable) {
   EXPECT_EQ(t.roots, (std::map<char, std::string>{
                          {'a', drives + "/a:"}, {'d', drives + "/D:"}, {'e', drives + "/e:"}}));
   EXPECT_FALSE(tmp.Exists("s/drives/c:"));
+}
+
+// A link added to (or removed from) the drives folder while the program runs counts from the
+// next listing on, without a restart.
+TEST(DriveTableTest, ChangedFolderIsReadAgainAtTheNextListing) {
+  TempDir tmp;
+  const std::string drives = tmp.MakeDir("s/drives");
+  ASSERT_EQ(symlink(tmp.MakeDir("c").c_str(), (drives + "/c:").c_str()), 0);
+  tmp.Write("stick/a.txt", "on the stick");
+  std::unique_ptr<PosixFileSystem> fs = MakePosixFileSystem(LoadDriveTable(tmp / "s"));
+  EXPECT_EQ(fs->Drives(), std::vector<char>{'c'});
+  DirSearch search;
+  DirEntry e;
+  EXPECT_EQ(fs->FindFirst("D:\\*.*", 0, search, e), kFindPathNotFound);
+
+  ASSERT_EQ(symlink((tmp / "stick").c_str(), (drives + "/d:").c_str()), 0);
+  ASSERT_EQ(fs->FindFirst("D:\\*.*", 0, search, e), kFindFound);
+  EXPECT_EQ(e.name, "A.TXT");
+  EXPECT_EQ(fs->Drives(), (std::vector<char>{'c', 'd'}));
+  EXPECT_TRUE(fs->ChangeDirectory("d:\\"));
+
+  // Unplugged from the table: D: is gone, and C: becomes the current drive again.
+  ASSERT_EQ(unlink((drives + "/d:").c_str()), 0);
+  EXPECT_EQ(fs->FindFirst("D:\\*.*", 0, search, e), kFindPathNotFound);
+  EXPECT_EQ(fs->CurrentDirectory(), "C:\\");
+  // A table given on the command line stays as it is.
+  DriveTable given;
+  ASSERT_TRUE(AddDriveMapping(given, "c=" + (tmp / "c")));
+  EXPECT_FALSE(RefreshDriveTable(given));
 }
 
 TEST(DriveTableTest, MappingsFromTheCommandLine) {

@@ -15,6 +15,18 @@ class IoHooks {
   // Called before the finished temporary file replaces (or becomes) the target; a non-zero
   // return value is taken as the errno of that rename.
   virtual int BeforeCopyCommit() { return 0; }
+  // Called before a copy gives its temporary file the target's permission bits, and before it
+  // gives it the target's owner; a non-zero return value is taken as the errno of that call.
+  // The file systems that keep no such metadata (FAT, some network mounts) refuse them with
+  // EPERM, ENOSYS, EOPNOTSUPP or EINVAL.
+  virtual int BeforeCopyChmod() { return 0; }
+  virtual int BeforeCopyChown() { return 0; }
+  // Called before a copy sets its temporary file's modification time; a non-zero return value
+  // is taken as the errno of that call.
+  virtual int BeforeCopyStamp() { return 0; }
+  // Called before each file system that FlushWrites flushes is flushed; a non-zero return
+  // value is taken as the errno of that flush.
+  virtual int BeforeFlush() { return 0; }
 };
 
 // The largest piece one write of a copy moves.

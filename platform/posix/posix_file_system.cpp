@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <ctime>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "platform/posix/dos_names.h"
 #include "platform/posix/dos_pattern.h"
@@ -68,14 +70,14 @@ void SplitPattern(std::string_view pattern, std::string_view& folder, std::strin
 
 class PosixFileSystemImpl final : public PosixFileSystem {
  public:
-  explicit PosixFileSystemImpl(DriveTable table)
-      : dos_(std::move(table)), pid_(std::to_string(getpid())) {}
+  explicit PosixFileSystemImpl(DriveTable table) : dos_(std::move(table)) {}
 
   void SetIoHooks(IoHooks* hooks) override { hooks_ = hooks; }
 
   int FindFirst(std::string_view pattern, uint8_t mask, DirSearch& search,
                 DirEntry& entry) override {
     search = DirSearch{};
+    dos_.RefreshDrives();
     std::string_view folderPath, namePattern;
     SplitPattern(pattern, folderPath, namePattern);
     std::optional<DosLocation> loc = dos_.Parse(folderPath);
@@ -83,6 +85,8 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     std::optional<OpenFolder> folder = dos_.Open(loc->drive, loc->parts);
     if (!folder) return kFindPathNotFound;
     std::shared_ptr<FolderNames> names = dos_.Names(*folder);
+    if (!names) return kFindPathNotFound;
+    if (RemoveLeftTempFiles(*folder, *names)) names = dos_.Names(*folder);
     if (!names) return kFindPathNotFound;
 
     if (!folder->dosPath.empty() && (mask & kAttrDirectory)) {
@@ -157,6 +161,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     UniqueFd fd(openat(dir, at->name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666));
     if (!fd.valid()) return false;
     dos_.cache().Added(dir, at->name, DT_REG);
+    NoteWrite(at->folder);
     return true;
   }
 
@@ -168,6 +173,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     const int dir = at->folder.fd.get();
     if (unlinkat(dir, host.c_str(), 0) != 0) return false;
     dos_.cache().Removed(dir, host);
+    NoteWrite(at->folder);
     return true;
   }
 
@@ -194,6 +200,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     if (!RenameNoReplace(src->folder.fd.get(), host, dst->folder.fd.get(), name)) return false;
     dos_.cache().Removed(src->folder.fd.get(), host);
     dos_.cache().Added(dst->folder.fd.get(), name, DT_REG);
+    NoteWrite(dst->folder);
     return true;
   }
 
@@ -203,11 +210,13 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     const int dir = at->folder.fd.get();
     if (mkdirat(dir, at->name.c_str(), 0777) != 0) return false;
     dos_.cache().Added(dir, at->name, DT_DIR);
+    NoteWrite(at->folder);
     return true;
   }
 
   bool ChangeDirectory(std::string_view path) override {
     if (path.empty()) return false;
+    dos_.RefreshDrives();
     if (path.size() >= 2 && path[1] == ':') {
       if (!dos_.SelectDrive(path[0])) return false;
       if (path.size() == 2) return true;  // the drive keeps its own current directory
@@ -220,7 +229,10 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     return true;
   }
 
-  bool SelectDrive(char letter) override { return dos_.SelectDrive(letter); }
+  bool SelectDrive(char letter) override {
+    dos_.RefreshDrives();
+    return dos_.SelectDrive(letter);
+  }
 
   std::string CurrentDirectory() override {
     const char drive = dos_.currentDrive();
@@ -235,6 +247,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
 
   std::vector<char> Drives() override {
     std::vector<char> out;
+    dos_.RefreshDrives();
     for (const auto& [letter, root] : dos_.table().roots) out.push_back(letter);
     return out;
   }
@@ -253,7 +266,17 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     return bytes > static_cast<unsigned __int128>(kMax) ? kMax : static_cast<int64_t>(bytes);
   }
 
-  bool FlushWrites() override { return true; }
+  bool FlushWrites() override {
+    bool ok = true;
+    for (auto& [dev, fd] : toFlush_) {
+      int err = hooks_ ? hooks_->BeforeFlush() : 0;
+      if (err == 0 && syncfs(fd.get()) != 0) err = errno;
+      ok = ok && err == 0;
+    }
+    toFlush_.clear();
+    flushChecked_.clear();  // a device number may stand for another device by the next run
+    return ok;
+  }
 
   int64_t CopyWithStamp(std::string_view source, std::string_view target,
                         const CopyOptions& options) override;
@@ -278,20 +301,73 @@ class PosixFileSystemImpl final : public PosixFileSystem {
            S_ISREG(st.st_mode) && dos_.WritableByMode(st);
   }
 
-  // Makes a new hidden temporary file in `dir`; its name goes to `name`.
-  UniqueFd MakeTempFile(int dir, std::string& name) {
+  // Makes a new temporary file in the folder `at`: an unnamed one where the file system can (a
+  // crash then leaves nothing behind), else one under a hidden name that goes to `name`.
+  UniqueFd MakeTempFile(const OpenFolder& at, std::string& name) {
+    name.clear();
+    if (!noTmpFile_.count(at.st.st_dev)) {
+      UniqueFd fd(OpenUnnamedTemp(at.fd.get()));
+      if (fd.valid() || !TmpFileUnsupported(errno)) return fd;
+      noTmpFile_.insert(at.st.st_dev);
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-      name = ".tandrell-" + pid_ + "-" + std::to_string(++tempCounter_) + ".tmp";
-      UniqueFd fd(openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0600));
+      name = tempNames_.Next();
+      UniqueFd fd(openat(at.fd.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0600));
       if (fd.valid() || errno != EEXIST) return fd;
     }
     return UniqueFd{};
   }
 
+  // Gives an unnamed temporary file a hidden name in `dir`, so that it can replace a file by one
+  // rename; the name goes to `name`.
+  bool NameUnnamedTemp(int fd, int dir, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      name = tempNames_.Next();
+      if (LinkUnnamed(fd, dir, name)) return true;
+      if (errno != EEXIST) break;
+    }
+    name.clear();
+    return false;
+  }
+
+  // Removes the temporary files that copies of this program left in `folder` when they were
+  // killed (on file systems without unnamed temporary files). True when one was removed.
+  bool RemoveLeftTempFiles(const OpenFolder& folder, const FolderNames& names) {
+    std::vector<std::string> left;
+    const time_t now = time(nullptr);
+    for (const FolderEntry& e : names.entries()) {
+      if (e.type != DT_REG || !e.host.starts_with(".tandrell-")) continue;
+      struct stat st;
+      if (fstatat(folder.fd.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(st.st_mode) && tempNames_.LeftBehind(e.host, st, now))
+        left.push_back(e.host);
+    }
+    bool removed = false;
+    for (const std::string& host : left) {
+      if (unlinkat(folder.fd.get(), host.c_str(), 0) != 0) continue;
+      dos_.cache().Removed(folder.fd.get(), host);
+      removed = true;
+    }
+    return removed;
+  }
+
+  // Remembers that this process wrote to the file system of `folder`, for FlushWrites.
+  void NoteWrite(const OpenFolder& folder) {
+    const dev_t dev = folder.st.st_dev;
+    if (!flushChecked_.insert(dev).second) return;
+    if (!NeedsFlush(dev)) return;
+    UniqueFd fd(fcntl(folder.fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (fd.valid()) toFlush_.emplace(dev, std::move(fd));
+  }
+
   DosResolver dos_;
   IoHooks* hooks_ = nullptr;
-  const std::string pid_;  // temporary names carry it, so that two copies of the program never meet
-  unsigned long tempCounter_ = 0;
+  TempNames tempNames_;
+  std::set<dev_t> noTmpFile_;  // file systems that cannot make unnamed temporary files
+  // Written to since the last FlushWrites: the devices looked at, and a folder of each one that
+  // is to be flushed (held open until then, so that the flush reaches the same file system).
+  std::set<dev_t> flushChecked_;
+  std::map<dev_t, UniqueFd> toFlush_;
 };
 
 int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_view target,
@@ -307,9 +383,11 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   if (!dst) return -1;
   const int dir = dst->folder.fd.get();
   // An existing target is replaced under its own name and keeps its permission bits; a new one
-  // takes the source's host name (a long name survives) and permission bits.
+  // takes the source's host name (a long name survives) and permission bits, plus the owner's
+  // write bit, as a DOS copy makes a normal file: a copy of a read-only file must not become a
+  // target that the next run can neither update nor erase.
   std::vector<std::string> finalNames;
-  mode_t mode = srcSt.st_mode & 0777;
+  mode_t mode = (srcSt.st_mode & 0777) | S_IWUSR;
   std::pair<uid_t, gid_t> oldOwner{};
   const bool replace = dst->entry != nullptr;
   if (replace && options.createOnly) return -1;
@@ -326,22 +404,69 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
     if (finalNames.empty()) return -1;
   }
 
-  std::string temp;
-  UniqueFd out = MakeTempFile(dir, temp);
+  std::string temp;  // empty while the temporary file has no name
+  UniqueFd out = MakeTempFile(dst->folder, temp);
   if (!out.valid()) return -1;
+  const bool unnamed = temp.empty();
   const int64_t bytes = CopyFileBytes(in.get(), out.get(), static_cast<uint64_t>(srcSt.st_size), hooks_);
-  const struct timespec times[2] = {{0, UTIME_OMIT}, srcSt.st_mtim};
   bool ok = bytes >= 0;
+  // Only the bytes and the stamp are essential. Owner and permission bits are carried where
+  // the file system keeps them, and left out where it refuses them (FAT, FUSE, network mounts
+  // with restricted metadata).
+  //
   // A replaced file stays its owner's: run by root, the copy would otherwise hand a user's file
   // to root, and with mode 0600 the user could no longer read it. Where the owner cannot be
   // given (an ordinary user replacing a file it may write), the group at least is kept when it
   // can be. Before fchmod, which a change of owner would undo for set-id bits.
   if (ok && replace && (oldOwner.first != geteuid() || oldOwner.second != getegid())) {
-    if (fchown(out.get(), oldOwner.first, oldOwner.second) != 0)
-      (void)!fchown(out.get(), static_cast<uid_t>(-1), oldOwner.second);
+    int err = hooks_ ? hooks_->BeforeCopyChown() : 0;
+    if (err == 0 && fchown(out.get(), oldOwner.first, oldOwner.second) != 0) {
+      err = errno;
+      if (fchown(out.get(), static_cast<uid_t>(-1), oldOwner.second) == 0) err = 0;
+    }
+    ok = err == 0 || MetadataRefused(err);
   }
-  ok = ok && fchmod(out.get(), mode) == 0 && futimens(out.get(), times) == 0;
-  ok = out.Close() && ok;
+  if (ok) {
+    int err = hooks_ ? hooks_->BeforeCopyChmod() : 0;
+    if (err == 0 && fchmod(out.get(), mode) != 0) err = errno;
+    ok = err == 0 || MetadataRefused(err);
+  }
+  // Both times are given: some file systems (fusefat) ignore a change that leaves one out.
+  const struct timespec times[2] = {srcSt.st_atim, srcSt.st_mtim};
+  if (ok) {
+    const int err = hooks_ ? hooks_->BeforeCopyStamp() : 0;
+    ok = err == 0 && futimens(out.get(), times) == 0;
+    if (err != 0) errno = err;
+  }
+  // Some file systems keep a stamp other than the one given (FAT keeps two-second steps and
+  // may round up; fusefat sets the time of the last write when the file is closed, and takes
+  // a stamp only afterwards). So the stamp is read back, and set again where it did not hold:
+  // at last to the even second below the source's time, which FAT keeps exactly.
+  const DosStamp wanted = StampOf(srcSt.st_mtim);
+  const struct timespec even[2] = {srcSt.st_atim, {srcSt.st_mtim.tv_sec & ~time_t{1}, 0}};
+  auto stampHolds = [&](auto readBack, auto setAgain) {
+    for (const struct timespec* t : {times, even}) {
+      struct stat st;
+      if (!readBack(st)) return false;
+      if (StampOf(st.st_mtim) == wanted) return true;
+      if (!setAgain(t)) return false;
+    }
+    struct stat st;
+    return readBack(st) && StampOf(st.st_mtim) == wanted;
+  };
+  if (unnamed) {
+    ok = ok && stampHolds([&](struct stat& st) { return fstat(out.get(), &st) == 0; },
+                          [&](const struct timespec* t) { return futimens(out.get(), t) == 0; });
+  } else {
+    ok = out.Close() && ok;
+    ok = ok && stampHolds(
+                   [&](struct stat& st) {
+                     return fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+                   },
+                   [&](const struct timespec* t) {
+                     return utimensat(dir, temp.c_str(), t, AT_SYMLINK_NOFOLLOW) == 0;
+                   });
+  }
   if (ok && hooks_) {
     if (const int err = hooks_->BeforeCopyCommit(); err != 0) {
       errno = err;
@@ -350,11 +475,13 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   }
   std::string made;
   if (ok && replace) {
-    ok = renameat(dir, temp.c_str(), dir, finalNames.front().c_str()) == 0;
+    // An unnamed file gets a hidden name first: only a rename replaces a file in one step.
+    if (unnamed) ok = NameUnnamedTemp(out.get(), dir, temp) && out.Close();
+    ok = ok && renameat(dir, temp.c_str(), dir, finalNames.front().c_str()) == 0;
   } else if (ok) {
     ok = false;
     for (const std::string& name : finalNames) {
-      if (RenameNoReplace(dir, temp, dir, name)) {
+      if (unnamed ? LinkUnnamed(out.get(), dir, name) : RenameNoReplace(dir, temp, dir, name)) {
         ok = true;
         made = name;
         break;
@@ -362,17 +489,36 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
       // The name is taken after all, or this file system refuses it: try the next one.
       if (errno != EEXIST && errno != EINVAL && errno != ENAMETOOLONG && errno != EILSEQ) break;
     }
+    if (ok && !out.Close()) {
+      unlinkat(dir, made.c_str(), 0);
+      ok = false;
+    }
   }
   if (!ok) {
-    unlinkat(dir, temp.c_str(), 0);
+    if (!temp.empty()) unlinkat(dir, temp.c_str(), 0);
     dos_.cache().Touched(dir);
     return -1;
+  }
+  NoteWrite(dst->folder);
+  if (!unnamed) {
+    // Some file systems give a renamed file the time of the rename (fusefat): the stamp is
+    // checked under the final name, and set there again where it did not hold. The bytes are
+    // whole either way; a stamp that cannot be set is still a failed copy.
+    const std::string& finalName = made.empty() ? finalNames.front() : made;
+    if (!stampHolds(
+            [&](struct stat& st) {
+              return fstatat(dir, finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            },
+            [&](const struct timespec* t) {
+              return utimensat(dir, finalName.c_str(), t, AT_SYMLINK_NOFOLLOW) == 0;
+            }))
+      ok = false;
   }
   if (made.empty())
     dos_.cache().Touched(dir);
   else
     dos_.cache().Added(dir, made, DT_REG);
-  return bytes;
+  return ok ? bytes : -1;
 }
 
 }  // namespace

@@ -26,6 +26,16 @@ namespace tandrell {
 //   name), in which case it takes the name the caller wrote.
 // - A replaced copy target keeps its owner and group where the process may give them (root
 //   always can), besides its permission bits. Extended attributes and ACLs are not carried.
+// - Permission bits and owner are carried where the file system keeps them and left out where
+//   it refuses them (FAT, FUSE, network mounts): only the bytes and the stamp are essential.
+//   The stamp is read back after a copy; one the file system does not keep fails the copy.
+// - A copy's temporary file has no name (O_TMPFILE) where the file system allows, so that a
+//   killed copy leaves nothing. Elsewhere it has a hidden name ".tandrell-BOOT-PID-START-N.tmp"
+//   (see TempNames), and a directory search removes such files of makers that are gone.
+// - The drive table is read again when its folder changed, at the next directory search,
+//   change of directory or drive, or list of drives.
+// - FlushWrites flushes (syncfs) the file systems written since its last call that lie on a
+//   removable or USB device, or are FUSE file systems (see NeedsFlush).
 // - ChangeDirectory("") fails and changes nothing.
 class PosixFileSystem : public FileSystem {
  public:
