@@ -107,14 +107,19 @@ TEST_F(DosViewTwynTest, LongNamesInAnotherCasePair) {
 // A lone spelling on one side and two on the other: which of the two it stands for is not
 // clear, so nothing is replaced and the failure is reported.
 TEST_F(DosViewTwynTest, AnAmbiguousPairIsNotTouched) {
-  File("c/one/makefile", "one lower, newest", 2024);
-  File("c/two/Makefile", "two upper", 2022);
-  File("c/two/makefile", "two lower", 2023);
-  HarnessResult r = Twyn(kAdd1To2, /*backups=*/false, "answer ok\n");
-  EXPECT_EQ(r.LinesStartingWith("message"), std::vector<std::string>{kCannotCopy}) << r.transcript;
-  EXPECT_EQ(tmp_.Read("c/two/Makefile"), "two upper");
-  EXPECT_EQ(tmp_.Read("c/two/makefile"), "two lower");
-  EXPECT_EQ(NamesIn(tmp_ / "c/two"), (std::set<std::string>{"Makefile", "makefile"}));
+  for (bool backups : {false, true}) {
+    SCOPED_TRACE(backups ? "with backups" : "without backups");
+    std::filesystem::remove_all(tmp_ / "c");
+    File("c/one/makefile", "one lower, newest", 2024);
+    File("c/two/Makefile", "two upper", 2022);
+    File("c/two/makefile", "two lower", 2023);
+    HarnessResult r = Twyn(kAdd1To2, backups, "answer ok\n");
+    EXPECT_EQ(r.LinesStartingWith("message"), std::vector<std::string>{kCannotCopy})
+        << r.transcript;
+    EXPECT_EQ(tmp_.Read("c/two/Makefile"), "two upper");
+    EXPECT_EQ(tmp_.Read("c/two/makefile"), "two lower");
+    EXPECT_EQ(NamesIn(tmp_ / "c/two"), (std::set<std::string>{"Makefile", "makefile"}));
+  }
 }
 
 // In the subdirectory modes a folder made in Dir 2 takes the Dir 1 folder's long name.

@@ -142,6 +142,15 @@ class FileSystem {
   // copied, or a negative value on failure. `options` may forbid replacing and watch the bytes.
   virtual int64_t CopyWithStamp(std::string_view source, std::string_view target,
                                 const CopyOptions& options) = 0;
+  // Whether a copy of `source` over `target` is clear as far as their names go: false when the
+  // two stand for host names that differ in letter case and either folder holds yet another
+  // spelling of that name, so that it is not clear which of the rivals the copy is meant for
+  // (CopyWithStamp then fails). True when either file is missing.
+  virtual bool IsClearPair(std::string_view source, std::string_view target) {
+    (void)source;
+    (void)target;
+    return true;
+  }
   // Makes what this process has written since the last call durable on removable devices, so
   // that a stick may be pulled once the program says it is done; fixed disks are left to the
   // kernel. False when a flush failed.
@@ -173,6 +182,9 @@ class FileSystemWrapper : public FileSystem {
   int64_t FreeSpace(std::string_view d) override { return target_.FreeSpace(d); }
   int64_t CopyWithStamp(std::string_view s, std::string_view t, const CopyOptions& o) override {
     return target_.CopyWithStamp(s, t, o);
+  }
+  bool IsClearPair(std::string_view s, std::string_view t) override {
+    return target_.IsClearPair(s, t);
   }
   bool FlushWrites() override { return target_.FlushWrites(); }
 

@@ -147,14 +147,17 @@ TEST_F(CopyWithStampTest, NoCopyLandsOnARivalInLetterCase) {
     std::string target;
     int64_t result;
     std::string changed;  // the one file that then holds "from c", if any
+    bool clear;           // IsClearPair, asked before the copy
   } cases[] = {
       {"the same spelling pairs beside a rival", "C:\\LONE\\A.TXT", "D:\\R\\" + rival, 6,
-       "d/r/a.txt"},
-      {"another spelling beside a rival is not clear", "C:\\LONE\\A.TXT", "D:\\R\\A.TXT", -1, ""},
-      {"nor is it from a folder with rivals", "C:\\BOTH\\A.TXT", "D:\\LONE\\A.TXT", -1, ""},
+       "d/r/a.txt", true},
+      {"another spelling beside a rival is not clear", "C:\\LONE\\A.TXT", "D:\\R\\A.TXT", -1, "",
+       false},
+      {"nor is it from a folder with rivals", "C:\\BOTH\\A.TXT", "D:\\LONE\\A.TXT", -1, "", false},
       {"a new file whose host name is there under another name", "C:\\BOTH\\" + rival,
-       "D:\\LONE\\" + rival, -1, ""},
-      {"a copy under a name of its own", "C:\\LONE\\A.TXT", "D:\\LONE\\B.TXT", 6, "d/lone/B.TXT"},
+       "D:\\LONE\\" + rival, -1, "", true},
+      {"a copy under a name of its own", "C:\\LONE\\A.TXT", "D:\\LONE\\B.TXT", 6, "d/lone/B.TXT",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -166,6 +169,7 @@ TEST_F(CopyWithStampTest, NoCopyLandsOnARivalInLetterCase) {
     tmp_.Write("c/lone/a.txt", "from c");
     tmp_.Write("c/both/a.txt", "from c");
     fs_ = MakePosixFileSystem(table_);
+    EXPECT_EQ(fs_->IsClearPair(c.source, c.target), c.clear);
     EXPECT_EQ(fs_->CopyWithStamp(c.source, c.target, {}), c.result);
     for (const std::string& f : files) {
       if (f[0] == 'd') {

@@ -284,6 +284,13 @@ class PosixFileSystemImpl final : public PosixFileSystem {
 
   bool FlushWrites() override { return true; }
 
+  bool IsClearPair(std::string_view source, std::string_view target) override {
+    std::optional<Located> src = dos_.Locate(source);
+    if (!src || !src->entry) return true;
+    std::optional<Located> dst = dos_.Locate(target);
+    return !dst || !dst->entry || ClearPair(*src, *dst);
+  }
+
   int64_t CopyWithStamp(std::string_view source, std::string_view target,
                         const CopyOptions& options) override;
 
@@ -298,6 +305,14 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     }
     if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return UniqueFd{};
     return fd;
+  }
+
+  // Two existing files whose host names differ in letter case pair up only where neither folder
+  // holds another name of that spelling: otherwise the copy may be meant for the rival.
+  static bool ClearPair(const Located& src, const Located& dst) {
+    const std::string& a = src.entry->host;
+    const std::string& b = dst.entry->host;
+    return a == b || (!src.names->HasCaseRival(a) && !dst.names->HasCaseRival(b));
   }
 
   // Whether `at` names a regular file that may be written; `st` receives its status.
@@ -343,11 +358,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   const bool replace = dst->entry != nullptr;
   if (replace && options.createOnly) return -1;
   if (replace) {
-    // Two copies whose host names differ in letter case pair up only where neither folder
-    // holds another name of that spelling: otherwise the copy may be meant for the rival.
-    if (dst->entry->host != srcHost &&
-        (src->names->HasCaseRival(srcHost) || dst->names->HasCaseRival(dst->entry->host)))
-      return -1;
+    if (!ClearPair(*src, *dst)) return -1;
     struct stat oldSt;
     if (!WritableFile(*dst, oldSt)) return -1;
     finalNames.push_back(dst->entry->host);
