@@ -114,7 +114,7 @@ TEST_F(ProgramTest, SubdirectoriesOnlySkipsDir1AndHiddenDirectories) {
   HarnessResult r = Run("click 111\nkey enter\nclick 1\n", {"--drive", "b=" + (tmp_ / "b")});
   ASSERT_EQ(r.exitCode, 0) << r.transcript;
   EXPECT_FALSE(tmp_.Exists("b/top/f.txt"));
-  EXPECT_EQ(tmp_.Read("b/top/docs/f.txt") + tmp_.Read("b/top/DOCS/f.txt"), "docs");
+  EXPECT_EQ(tmp_.Read("b/top/Docs/f.txt"), "docs");  // the folder made takes Dir 1's name
   EXPECT_FALSE(tmp_.Exists("b/top/.hidden"));
 }
 

@@ -70,7 +70,8 @@ std::string PathIn(std::string_view dir, std::string_view name) {
 void ScanPair(Services& sv, SharedState& st, EngineState& es, Window* mainWindow) {
   st.flags.PairUsable = 1;
   CheckDirectory(sv, st, st.Dir1Path);
-  CheckDirectory(sv, st, st.Dir2Path);
+  // A missing Dir 2 made for Dir 1 (the same path on another drive) takes Dir 1's folder names.
+  CheckDirectory(sv, st, st.Dir2Path, st.Dir1Path);
   if (st.flags.PairUsable == 0) {
     st.flags.AbortPair = 1;
     return;

@@ -174,18 +174,22 @@ void Run::ShowSpaceMessage(bool dir1Short) {
 }
 
 // Every older copy gets its backup name before the first file is copied or asked about. No
-// drain here: the backup dialog has nothing to press.
+// drain here: the backup dialog has nothing to press. A pair whose two names are rival
+// spellings that the file system cannot tell apart keeps its older copy where it is: its copy
+// will fail, and a file not touched is better than one left under its backup name only.
 void Run::MakeBackups() {
   OpenBackupStatus(sv_.ui, ds_);
   for (int i = 0; i < es_.Dir1List.Count; ++i) {
     if (es_.Dir1List.entries[i].status != PairStatus::Older) continue;
     es_.Dir1File = PathIn(st_.Dir1Path, es_.Dir1List.entries[i].name);
-    BackUpFile(sv_, main_, es_.Dir1File);
+    es_.Dir2File = PathIn(st_.Dir2Path, es_.Dir1List.entries[i].name);
+    if (sv_.fs.IsClearPair(es_.Dir2File, es_.Dir1File)) BackUpFile(sv_, main_, es_.Dir1File);
   }
   for (int i = 0; i < es_.Dir2List.Count; ++i) {
     if (es_.Dir2List.entries[i].status != PairStatus::Older) continue;
+    es_.Dir1File = PathIn(st_.Dir1Path, es_.Dir2List.entries[i].name);
     es_.Dir2File = PathIn(st_.Dir2Path, es_.Dir2List.entries[i].name);
-    BackUpFile(sv_, main_, es_.Dir2File);
+    if (sv_.fs.IsClearPair(es_.Dir1File, es_.Dir2File)) BackUpFile(sv_, main_, es_.Dir2File);
   }
   CloseStatusDialog(ds_);
 }

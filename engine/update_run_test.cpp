@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/engine_test_env.h"
 
@@ -447,6 +448,45 @@ class VanishBeforeCopy : public FileSystemWrapper {
  private:
   std::string dosPath_, hostPath_;
 };
+
+// Writes a host file just before a copy from `dosPath` starts, as another program might.
+class AppearBeforeCopy : public FileSystemWrapper {
+ public:
+  AppearBeforeCopy(FileSystem& fs, std::string dosPath, std::string hostPath)
+      : FileSystemWrapper(fs), dosPath_(std::move(dosPath)), hostPath_(std::move(hostPath)) {}
+  int64_t CopyWithStamp(std::string_view s, std::string_view t, const CopyOptions& o) override {
+    if (s == dosPath_) {
+      std::ofstream(hostPath_) << "appeared";
+    }
+    return FileSystemWrapper::CopyWithStamp(s, t, o);
+  }
+
+ private:
+  std::string dosPath_, hostPath_;
+};
+
+TEST_F(UpdateRunTest, AnAddedFileNeverReplacesOneThatAppearedSinceTheScan) {
+  for (const char* appeared : {"N.TXT", "n.txt"}) {
+    SCOPED_TRACE(appeared);
+    std::filesystem::remove_all(tmp / "c/one");
+    std::filesystem::remove_all(tmp / "d/two");
+    File(D1("n.txt"), "from one", 0);
+    tmp.MakeDir("d/two");
+    SetMode(Mode::Add1To2);
+    state->settings.ConfirmEveryFile = 0;
+    StartUi("answer ok\n");
+    AppearBeforeCopy appearing(*fs, "c:\\one\\N.TXT", tmp / D2(appeared));
+    Services s{appearing, *profile, *ui, programs};
+    UpdateRun(s, *state, *engine, main.get());
+    EXPECT_EQ(Lines("message"), std::vector<std::string>{
+                                    "message owner=main icon=exclamation buttons=ok "
+                                    "caption=\"Error\" text=\"Cannot Copy File\""});
+    EXPECT_EQ(Content(D2(appeared)), "appeared");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp / "d/two"),
+                            std::filesystem::directory_iterator{}),
+              1);
+  }
+}
 
 TEST_F(UpdateRunTest, FailuresAreReportedAndTheRunGoesOn) {
   const std::string kCannotCopy =

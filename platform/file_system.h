@@ -111,6 +111,15 @@ class FileSystem {
   // Makes one directory level; `path` is a name in the current directory or a full path whose
   // parent exists. False on failure (also when it exists already).
   virtual bool MakeDirectory(std::string_view path) = 0;
+  // Makes one directory level as MakeDirectory does, for the existing folder `model` (a DOS
+  // path, usually on another drive): the new folder takes the model's own name, as a copied
+  // file takes its source's, so that a folder shown under a short alias keeps its long name.
+  // Where the model's name cannot be used (the file system refuses it), the name in `path` is
+  // used; where the model is no folder, this is MakeDirectory. False on failure.
+  virtual bool MakeDirectoryLike(std::string_view path, std::string_view model) {
+    (void)model;
+    return MakeDirectory(path);
+  }
   // Selects the drive named in the path (when it has one), then changes that drive's current
   // directory. A bare "a:" selects drive A and keeps its current directory. False on failure;
   // a drive selected in the first step stays selected.
@@ -133,6 +142,15 @@ class FileSystem {
   // copied, or a negative value on failure. `options` may forbid replacing and watch the bytes.
   virtual int64_t CopyWithStamp(std::string_view source, std::string_view target,
                                 const CopyOptions& options) = 0;
+  // Whether a copy of `source` over `target` is clear as far as their names go: false when the
+  // two stand for host names that differ in letter case and either folder holds yet another
+  // spelling of that name, so that it is not clear which of the rivals the copy is meant for
+  // (CopyWithStamp then fails). True when either file is missing.
+  virtual bool IsClearPair(std::string_view source, std::string_view target) {
+    (void)source;
+    (void)target;
+    return true;
+  }
   // Makes what this process has written since the last call durable on removable devices, so
   // that a stick may be pulled once the program says it is done; fixed disks are left to the
   // kernel. False when a flush failed.
@@ -154,6 +172,9 @@ class FileSystemWrapper : public FileSystem {
   bool Erase(std::string_view p) override { return target_.Erase(p); }
   bool Rename(std::string_view a, std::string_view b) override { return target_.Rename(a, b); }
   bool MakeDirectory(std::string_view p) override { return target_.MakeDirectory(p); }
+  bool MakeDirectoryLike(std::string_view p, std::string_view m) override {
+    return target_.MakeDirectoryLike(p, m);
+  }
   bool ChangeDirectory(std::string_view p) override { return target_.ChangeDirectory(p); }
   bool SelectDrive(char l) override { return target_.SelectDrive(l); }
   std::string CurrentDirectory() override { return target_.CurrentDirectory(); }
@@ -161,6 +182,9 @@ class FileSystemWrapper : public FileSystem {
   int64_t FreeSpace(std::string_view d) override { return target_.FreeSpace(d); }
   int64_t CopyWithStamp(std::string_view s, std::string_view t, const CopyOptions& o) override {
     return target_.CopyWithStamp(s, t, o);
+  }
+  bool IsClearPair(std::string_view s, std::string_view t) override {
+    return target_.IsClearPair(s, t);
   }
   bool FlushWrites() override { return target_.FlushWrites(); }
 

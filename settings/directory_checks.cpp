@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ascii_text.h"
+
 namespace tandrell {
 namespace {
 
@@ -40,12 +42,20 @@ constexpr const char* kAllPairsIgnoredText =
     "All Further Directory Pairs Will Be Ignored In All Operations - Fix In Your TANDRELL.INI "
     "File.";
 
+// Whether `a` and `b` are one path on two drives: both start with a drive, and the rest is the
+// same when letter case is ignored.
+bool SamePathOnAnotherDrive(std::string_view a, std::string_view b) {
+  if (a.size() != b.size() || a.size() < 2 || a[1] != ':' || b[1] != ':') return false;
+  return LowerAscii(std::string(a.substr(2))) == LowerAscii(std::string(b.substr(2)));
+}
+
 // One directory of a batch pair. False when the pair is to be left out (flags already set).
-bool CheckPairDirectory(Services& sv, SharedState& st, std::string_view directory) {
+bool CheckPairDirectory(Services& sv, SharedState& st, std::string_view directory,
+                        std::string_view model = {}) {
   if (EnterDirectory(sv.fs, directory)) return true;
   MbResult answer = st.settings.CreateNewDir != 0 ? MbResult::Yes : AskCreate(sv.ui, directory);
   if (answer == MbResult::Yes) {
-    if (CreateDirectoryPath(sv.fs, directory)) return true;
+    if (CreateDirectoryPath(sv.fs, directory, model)) return true;
     CannotCreate(sv.ui);
   } else if (answer == MbResult::No) {
     Notice(sv.ui, kPairIgnoredText);
@@ -75,15 +85,16 @@ void CheckBatchPair(Services& sv, SharedState& st, std::string_view pairText) {
     return;
   }
   if (!CheckPairDirectory(sv, st, dir1)) return;
-  CheckPairDirectory(sv, st, dir2);
+  CheckPairDirectory(sv, st, dir2, dir1);
 }
 
-void CheckDirectory(Services& sv, SharedState& st, std::string_view directory) {
+void CheckDirectory(Services& sv, SharedState& st, std::string_view directory,
+                    std::string_view model) {
   directory = directory.substr(0, kMaxDirectoryName);
   if (EnterDirectory(sv.fs, directory)) return;
   MbResult answer = st.settings.CreateNewDir != 0 ? MbResult::Yes : AskCreate(sv.ui, directory);
   if (answer == MbResult::Yes) {
-    if (!CreateDirectoryPath(sv.fs, directory)) CannotCreate(sv.ui);
+    if (!CreateDirectoryPath(sv.fs, directory, model)) CannotCreate(sv.ui);
   } else if (answer == MbResult::No) {
     Notice(sv.ui, "Cannot Twyn This Directory Pair Since One of The Directories Does Not Exist");
     st.flags.PairUsable = 0;
@@ -94,12 +105,14 @@ void CheckDirectory(Services& sv, SharedState& st, std::string_view directory) {
   }
 }
 
-bool CreateDirectoryPath(FileSystem& fs, std::string_view directory) {
+bool CreateDirectoryPath(FileSystem& fs, std::string_view directory, std::string_view model) {
   constexpr size_t kMaxComponents = 10;
   constexpr size_t kMaxComponent = 12;
 
   // Split: component 0 is the root and keeps its backslash ("C:\" or "\").
   std::string_view rest = directory.substr(0, kMaxDirectoryName);
+  model = model.substr(0, kMaxDirectoryName);
+  const bool madeLikeModel = SamePathOnAnotherDrive(rest, model);
   std::vector<std::string> components;
   for (size_t q = rest.find('\\'); q != std::string_view::npos; q = rest.find('\\')) {
     // Nothing is defined beyond ten places; such a path is refused rather than cut short.
@@ -126,12 +139,15 @@ bool CreateDirectoryPath(FileSystem& fs, std::string_view directory) {
   }
   if (m == 0) return false;
 
-  // Make each missing level inside the one above it.
+  // Make each missing level inside the one above it; for a model, like its folder at the same
+  // level (the model's drive letter in front of this level's path).
   for (size_t j = m; j <= last; ++j) {
-    if (!EnterDirectory(fs, prefixes[j - 1]) || !fs.MakeDirectory(components[j]) ||
-        !EnterDirectory(fs, prefixes[j])) {
-      return false;
-    }
+    if (!EnterDirectory(fs, prefixes[j - 1])) return false;
+    const bool made =
+        madeLikeModel
+            ? fs.MakeDirectoryLike(components[j], std::string(1, model[0]) + prefixes[j].substr(1))
+            : fs.MakeDirectory(components[j]);
+    if (!made || !EnterDirectory(fs, prefixes[j])) return false;
   }
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/dos_names.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_profile.h"
 #include "settings/test_services.h"
@@ -116,6 +117,27 @@ const char* const kAllIgnored =
     "File.";
 
 using DirectoryPathTest = DirectoryTest;
+
+TEST_F(DirectoryPathTest, LevelsMadeForTheSamePathOnAnotherDriveTakeItsFolderNames) {
+  dir.MakeDir("c/top/My Documents/Old Stuff");
+  const std::string a = ShortAlias("My Documents"), b = ShortAlias("Old Stuff");
+  const std::string dir1 = "c:\\top\\" + LowerAscii(a) + "\\" + LowerAscii(b);
+  EXPECT_TRUE(CreateDirectoryPath(fs, "d" + dir1.substr(1), dir1));
+  // Another path is no model: its levels are made as written.
+  EXPECT_TRUE(CreateDirectoryPath(fs, "d:\\x\\" + LowerAscii(a), dir1));
+  // Batch pairs too.
+  dir.MakeDir("c/top/Third Folder");
+  const std::string c = ShortAlias("Third Folder");
+  st.settings.CreateNewDir = 1;
+  CheckBatchPair(sv, st, "c:\\top\\" + c + " d:\\top\\" + c);
+  EXPECT_EQ(st.flags.PairUsable, 1);
+  EXPECT_EQ(Folders(), (std::vector<std::string>{
+                           "c/top", "c/top/My Documents", "c/top/My Documents/Old Stuff",
+                           "c/top/Third Folder", "d/top", "d/top/My Documents",
+                           "d/top/My Documents/Old Stuff", "d/top/Third Folder", "d/x",
+                           "d/x/" + LowerAscii(a)}));
+  EXPECT_TRUE(ui.boxes.empty());
+}
 
 TEST_F(DirectoryPathTest, ProbesDownToTheDeepestLevelThenMakesAndEntersEachMissingOne) {
   dir.MakeDir("d/WORK");

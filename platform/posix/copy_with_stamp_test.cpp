@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -136,16 +137,56 @@ TEST_F(CopyWithStampTest, FailuresLeaveTheTargetAsItWas) {
   EXPECT_EQ(HostNames(tmp_ / "d"), (std::vector<std::string>{"dir.txt", "keep.txt", "ro.txt"}));
 }
 
-TEST_F(CopyWithStampTest, NewTargetNeverTakesTheHostNameOfAnotherEntry) {
-  // In D:, "a.txt" and "A.TXT" are rivals and both show under aliases. A copy of C:\A.TXT
-  // (host name a.txt) to D:\A.TXT names no existing entry: it must not land on either rival.
-  tmp_.Write("c/a.txt", "from c");
-  tmp_.Write("d/a.txt", "lower");
-  tmp_.Write("d/A.TXT", "upper");
-  ASSERT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "D:\\a.TXT", {}), 6);
-  EXPECT_EQ(tmp_.Read("d/a.txt"), "lower");
-  EXPECT_EQ(tmp_.Read("d/A.TXT"), "upper");
-  EXPECT_EQ(tmp_.Read("d/a.TXT"), "from c");  // the name the caller wrote
+TEST_F(CopyWithStampTest, NoCopyLandsOnARivalInLetterCase) {
+  // In C:\BOTH and D:\R, "A.TXT" (first by byte order) shows as A.TXT and "a.txt" under its
+  // rival alias; in C:\LONE and D:\LONE, "a.txt" is alone and shows as A.TXT.
+  const std::string rival = RivalAlias("a.txt");
+  const struct {
+    const char* what;
+    std::string source;
+    std::string target;
+    int64_t result;
+    std::string changed;  // the one file that then holds "from c", if any
+    bool clear;           // IsClearPair, asked before the copy
+  } cases[] = {
+      {"the same spelling pairs beside a rival", "C:\\LONE\\A.TXT", "D:\\R\\" + rival, 6,
+       "d/r/a.txt", true},
+      {"another spelling beside a rival is not clear", "C:\\LONE\\A.TXT", "D:\\R\\A.TXT", -1, "",
+       false},
+      {"nor is it from a folder with rivals", "C:\\BOTH\\A.TXT", "D:\\LONE\\A.TXT", -1, "", false},
+      {"a new file whose host name is there under another name", "C:\\BOTH\\" + rival,
+       "D:\\LONE\\" + rival, -1, "", true},
+      {"a copy under a name of its own", "C:\\LONE\\A.TXT", "D:\\LONE\\B.TXT", 6, "d/lone/B.TXT",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(tmp_ / "c");
+    std::filesystem::remove_all(tmp_ / "d");
+    const std::vector<std::string> files = {"c/both/A.TXT", "c/both/a.txt", "c/lone/a.txt",
+                                            "d/r/A.TXT",    "d/r/a.txt",    "d/lone/a.txt"};
+    for (const std::string& f : files) tmp_.Write(f, f);
+    tmp_.Write("c/lone/a.txt", "from c");
+    tmp_.Write("c/both/a.txt", "from c");
+    fs_ = MakePosixFileSystem(table_);
+    EXPECT_EQ(fs_->IsClearPair(c.source, c.target), c.clear);
+    EXPECT_EQ(fs_->CopyWithStamp(c.source, c.target, {}), c.result);
+    for (const std::string& f : files) {
+      if (f[0] == 'd') {
+        EXPECT_EQ(tmp_.Read(f), f == c.changed ? "from c" : f) << f;
+      }
+    }
+    EXPECT_EQ(HostNames(tmp_ / "d/r"), (std::vector<std::string>{"A.TXT", "a.txt"}));
+    if (c.changed.empty()) {
+      EXPECT_EQ(HostNames(tmp_ / "d/lone"), std::vector<std::string>{"a.txt"});
+    }
+  }
+  EXPECT_EQ(tmp_.Read("d/lone/B.TXT"), "from c");
+  // Without rivals, a file renamed in another letter case still pairs and keeps its name.
+  tmp_.Write("d/x/Notes.TXT", "old");
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\LONE\\A.TXT", "D:\\X\\NOTES.TXT", {}), 6);
+  EXPECT_EQ(HostNames(tmp_ / "d/x"), std::vector<std::string>{"Notes.TXT"});
+  EXPECT_EQ(tmp_.Read("d/x/Notes.TXT"), "from c");
 }
 
 TEST_F(CopyWithStampTest, CopyOntoItselfKeepsTheFile) {

@@ -61,9 +61,8 @@ uint64_t HashName(std::string_view name, unsigned level) {
   return h ^ (h >> 31);
 }
 
-}  // namespace
-
-std::string ShortAlias(std::string_view hostName, unsigned level) {
+// The alias shape around a hash of `hashed`: readable parts come from `hostName`.
+std::string AliasOf(std::string_view hostName, std::string_view hashed, unsigned level) {
   // Leading dots (hidden names) carry no information for the alias.
   std::string_view rest = hostName;
   while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
@@ -74,7 +73,7 @@ std::string ShortAlias(std::string_view hostName, unsigned level) {
     ext = rest.substr(dot + 1);
   }
   static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  uint64_t h = HashName(hostName, level);
+  uint64_t h = HashName(hashed, level);
   std::string alias = UsableChars(stem, 2) + "~";
   for (int i = 0; i < 5; ++i) {
     alias += kDigits[h % 36];
@@ -83,6 +82,27 @@ std::string ShortAlias(std::string_view hostName, unsigned level) {
   const std::string e = UsableChars(ext, 3);
   if (!e.empty()) alias += "." + e;
   return alias;
+}
+
+}  // namespace
+
+std::string ShortAlias(std::string_view hostName, unsigned level) {
+  return AliasOf(hostName, UpperAscii(hostName), level);
+}
+
+std::string RivalAlias(std::string_view hostName, unsigned level) {
+  // A zero byte never stands in a host name: the hash input differs from every folded name.
+  std::string hashed(1, '\0');
+  hashed += hostName;
+  return AliasOf(hostName, hashed, level);
+}
+
+bool CanStandFor(std::string_view dosName, std::string_view hostName) {
+  const std::string wanted = UpperAscii(dosName);
+  if (IsShortName(hostName) && wanted == UpperAscii(hostName)) return true;
+  for (unsigned level = 0; level < kAliasLevels; ++level)
+    if (wanted == ShortAlias(hostName, level) || wanted == RivalAlias(hostName, level)) return true;
+  return false;
 }
 
 }  // namespace tandrell

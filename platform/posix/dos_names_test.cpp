@@ -36,6 +36,18 @@ TEST(DosNamesTest, AliasIsAShortNameFixedByTheHostNameAlone) {
     EXPECT_NE(alias, ShortAlias(n, 1)) << "a further level gives another alias";
     EXPECT_TRUE(seen.insert(alias).second) << alias;
   }
+  // Letter case does not count; a rival's alias, made from the exact spelling, does differ.
+  EXPECT_EQ(ShortAlias("my long REPORT 2024.DOCX"), ShortAlias("My Long Report 2024.docx"));
+  EXPECT_NE(RivalAlias("makefile"), RivalAlias("Makefile"));
+  EXPECT_NE(RivalAlias("My Report.txt"), ShortAlias("My Report.txt"));
+  EXPECT_TRUE(IsShortName(RivalAlias("My Report.txt")));
+  EXPECT_EQ(RivalAlias("My Report.txt").substr(8), ".TXT");
+  // The names a host name may stand under, in any folder.
+  EXPECT_TRUE(CanStandFor("makefile", "Makefile"));
+  EXPECT_TRUE(CanStandFor(LowerAscii(RivalAlias("makefile", 2)), "makefile"));
+  EXPECT_TRUE(CanStandFor(ShortAlias("my report.txt", 1), "My Report.txt"));
+  EXPECT_FALSE(CanStandFor("MY REPORT.TXT", "My Report.txt"));
+  EXPECT_FALSE(CanStandFor("B.TXT", "a.txt"));
   // The readable parts: the start of the name, the start of the last extension.
   EXPECT_EQ(ShortAlias("My Long Report 2024.docx").substr(0, 3), "MY~");
   EXPECT_EQ(ShortAlias("My Long Report 2024.docx").substr(8), ".DOC");

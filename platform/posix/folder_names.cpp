@@ -13,7 +13,26 @@ namespace {
 constexpr size_t kAmbiguous = static_cast<size_t>(-1);
 // Alias levels tried at once before the last resort below; with 36^5 hash values a rival beyond
 // the first level is already a rarity.
-constexpr unsigned kMaxRounds = 32;
+constexpr unsigned kMaxRounds = kAliasLevels;
+
+// How an entry's DOS name is formed.
+enum class Kind {
+  Plain,   // the first of its rivals (or without any), 8.3 shape: upper-cased, never moves
+  Folded,  // the first of its rivals (or without any), other shape: ShortAlias
+  Rival,   // behind another name of its rivals: RivalAlias
+};
+
+std::string Candidate(Kind kind, const std::string& host, unsigned level) {
+  switch (kind) {
+    case Kind::Plain:
+      return UpperAscii(host);
+    case Kind::Folded:
+      return ShortAlias(host, level);
+    case Kind::Rival:
+      break;
+  }
+  return RivalAlias(host, level);
+}
 
 }  // namespace
 
@@ -24,23 +43,27 @@ FolderNames::FolderNames(std::vector<HostEntry> entries) {
 }
 
 void FolderNames::Rebuild() {
-  rivals_ = false;
-  std::unordered_map<std::string, int> shortCount;
-  for (const FolderEntry& e : entries_)
-    if (IsShortName(e.host)) ++shortCount[UpperAscii(e.host)];
+  // The first of each set of rivals, by exact byte order.
+  std::unordered_map<std::string, size_t> first;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    auto [it, inserted] = first.emplace(UpperAscii(entries_[i].host), i);
+    if (!inserted && entries_[i].host < entries_[it->second].host) it->second = i;
+  }
 
   std::unordered_set<std::string> plain;
+  std::vector<Kind> kind(entries_.size(), Kind::Rival);
   std::vector<size_t> aliased;
   for (size_t i = 0; i < entries_.size(); ++i) {
     FolderEntry& e = entries_[i];
-    if (IsShortName(e.host)) {
-      std::string upper = UpperAscii(e.host);
-      if (shortCount[upper] == 1) {
+    std::string upper = UpperAscii(e.host);
+    if (first[upper] == i) {
+      if (IsShortName(e.host)) {
+        kind[i] = Kind::Plain;
         plain.insert(upper);
         e.dos = std::move(upper);
         continue;
       }
-      rivals_ = true;  // "a.txt" beside "A.TXT": neither may claim the short name
+      kind[i] = Kind::Folded;
     }
     aliased.push_back(i);
   }
@@ -48,7 +71,7 @@ void FolderNames::Rebuild() {
   std::vector<unsigned> level(entries_.size(), 0);
   std::vector<size_t> pending = aliased;
   for (unsigned round = 0; round < kMaxRounds && !pending.empty(); ++round) {
-    for (size_t i : pending) entries_[i].dos = ShortAlias(entries_[i].host, level[i]);
+    for (size_t i : pending) entries_[i].dos = Candidate(kind[i], entries_[i].host, level[i]);
     std::unordered_map<std::string, std::vector<size_t>> claims;
     for (size_t i : aliased) claims[entries_[i].dos].push_back(i);
     pending.clear();
@@ -60,7 +83,6 @@ void FolderNames::Rebuild() {
         }
       }
     }
-    if (!pending.empty()) rivals_ = true;
   }
   if (!pending.empty()) {
     // Last resort, never expected in practice: settle the remaining claims one by one in the
@@ -73,7 +95,8 @@ void FolderNames::Rebuild() {
     std::sort(pending.begin(), pending.end(),
               [&](size_t a, size_t b) { return entries_[a].host < entries_[b].host; });
     for (size_t i : pending) {
-      while (taken.count(entries_[i].dos)) entries_[i].dos = ShortAlias(entries_[i].host, ++level[i]);
+      while (taken.count(entries_[i].dos))
+        entries_[i].dos = Candidate(kind[i], entries_[i].host, ++level[i]);
       taken.insert(entries_[i].dos);
     }
   }
@@ -83,13 +106,16 @@ void FolderNames::Rebuild() {
 void FolderNames::Index() {
   byDos_.clear();
   byHost_.clear();
+  caseCount_.clear();
   byLongUpper_.clear();
   for (size_t i = 0; i < entries_.size(); ++i) {
     const FolderEntry& e = entries_[i];
     byDos_[e.dos] = i;
     byHost_[e.host] = i;
+    std::string upper = UpperAscii(e.host);
+    ++caseCount_[upper];
     if (!IsShortName(e.host)) {
-      auto [it, inserted] = byLongUpper_.emplace(UpperAscii(e.host), i);
+      auto [it, inserted] = byLongUpper_.emplace(std::move(upper), i);
       if (!inserted) it->second = kAmbiguous;
     }
   }
@@ -110,24 +136,43 @@ const FolderEntry* FolderNames::FindHost(std::string_view host) const {
   return it == byHost_.end() ? nullptr : &entries_[it->second];
 }
 
-void FolderNames::Add(std::string host, unsigned char type) {
+bool FolderNames::HasCaseRival(std::string_view host) const {
+  auto it = caseCount_.find(UpperAscii(host));
+  const size_t self = FindHost(host) ? 1 : 0;
+  return it != caseCount_.end() && it->second > self;
+}
+
+void FolderNames::Add(std::string host, unsigned char type, std::string_view madeAs) {
   if (auto it = byHost_.find(host); it != byHost_.end()) {
     entries_[it->second].type = type;
     return;
   }
+  // The newcomer's own names, in the order a listing would try them. With a rival already
+  // here, the rival keeps its name, so the newcomer stands behind it whatever the byte order.
+  const std::string upper = UpperAscii(host);
+  const bool hasRival = caseCount_.count(upper) != 0;
   const bool isShort = IsShortName(host);
-  std::string dos = isShort ? UpperAscii(host) : ShortAlias(host);
-  entries_.push_back(FolderEntry{std::move(host), std::move(dos), type});
-  if (rivals_ || byDos_.count(entries_.back().dos)) {
-    Rebuild();  // the newcomer has a rival, or names already depend on each other
-    return;
+  auto free = [&](const std::string& name) { return !byDos_.count(name); };
+  auto own = [&](unsigned level) {
+    return hasRival || isShort ? RivalAlias(host, level) : ShortAlias(host, level);
+  };
+  std::string dos;
+  if (!madeAs.empty() && CanStandFor(madeAs, host) && free(UpperAscii(madeAs)))
+    dos = UpperAscii(madeAs);  // the name the caller made it under
+  if (dos.empty() && isShort && !hasRival && free(upper)) dos = upper;
+  for (unsigned level = 0; dos.empty(); ++level) {
+    std::string candidate = own(level);
+    if (free(candidate)) dos = std::move(candidate);
   }
-  const size_t i = entries_.size() - 1;
-  const FolderEntry& e = entries_[i];
+
+  const size_t i = entries_.size();
+  entries_.push_back(FolderEntry{std::move(host), std::move(dos), type});
+  const FolderEntry& e = entries_.back();
   byDos_[e.dos] = i;
   byHost_[e.host] = i;
+  ++caseCount_[upper];
   if (!isShort) {
-    auto [it, inserted] = byLongUpper_.emplace(UpperAscii(e.host), i);
+    auto [it, inserted] = byLongUpper_.emplace(upper, i);
     if (!inserted) it->second = kAmbiguous;
   }
 }
@@ -136,11 +181,8 @@ void FolderNames::Remove(std::string_view host) {
   auto it = byHost_.find(std::string(host));
   if (it == byHost_.end()) return;
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
-  // Without rivals every remaining name stays as it was; with them, one may now be free.
-  if (rivals_)
-    Rebuild();
-  else
-    Index();
+  // A name freed here stays unused until the next listing: no other entry moves into it.
+  Index();
 }
 
 }  // namespace tandrell

@@ -13,8 +13,7 @@ struct HostEntry {
   unsigned char type = 0;
 };
 
-// One entry with its DOS name: the upper-cased host name when that is a short name unique in
-// the folder, else its alias.
+// One entry with its DOS name (see FolderNames).
 struct FolderEntry {
   std::string host;
   std::string dos;
@@ -23,12 +22,24 @@ struct FolderEntry {
 
 // The DOS names of one host folder.
 //
-// A host name with the shape of an 8.3 name whose upper-case form no other entry of the folder
-// shares is shown upper-cased. Every other name gets ShortAlias(name); when that alias is taken
-// in the folder (by a short name, or by the alias of another entry), every entry claiming it
-// moves on to its next alias level, until all names are unique. So a name's DOS name differs
-// between two folders only when one of them holds a rival for it, and two different host names
-// never share a DOS name by accident of the other folder's contents.
+// Host names that differ only in letter case ("Makefile", "makefile") are rivals: DOS cannot
+// tell them apart. Of each set of rivals, the name that sorts first by exact byte order (capitals
+// sort before small letters, so MAKEFILE before Makefile before makefile) takes the name the set
+// would have if it were alone; each of the others takes RivalAlias of its exact host name. The
+// name of a set, or of a host name without rivals: its upper-cased form when it has the shape of
+// an 8.3 name, else ShortAlias, which folds case, so that "My Report.txt" here and "my
+// report.txt" in another folder pair up. The rule is the same in every folder, so a host name
+// pairs with itself wherever the rivals around it allow, and with a case variant of itself where
+// neither folder has rivals for it.
+//
+// When an alias is taken in the folder (by a short name, or by the alias of another entry),
+// every entry claiming it moves on to its next alias level, until all names are unique. So two
+// different host names never share a DOS name by accident of the other folder's contents.
+//
+// Names are worked out when the folder is listed. Add and Remove, which record the changes of
+// this process, never change another entry's name: a name shown by a search keeps standing for
+// the same host entry, whatever the process then makes or removes, until the folder is listed
+// again (which happens when someone else changes it).
 class FolderNames {
  public:
   FolderNames() = default;
@@ -43,9 +54,14 @@ class FolderNames {
   const FolderEntry* Find(std::string_view typed) const;
   // The entry with exactly this host name; null when none.
   const FolderEntry* FindHost(std::string_view host) const;
+  // Whether the folder holds another host name that differs from `host` only in letter case.
+  bool HasCaseRival(std::string_view host) const;
 
-  // Records an entry made, or one removed, by this process, without listing the folder again.
-  void Add(std::string host, unsigned char type);
+  // Records an entry made by this process, without listing the folder again. The newcomer
+  // takes `madeAs` (the DOS name the caller wrote for it) when that is one of its possible names
+  // and free, else the first free one of its own names; the other entries keep theirs.
+  void Add(std::string host, unsigned char type, std::string_view madeAs = {});
+  // Records an entry removed by this process; the other entries keep their names.
   void Remove(std::string_view host);
 
  private:
@@ -55,11 +71,10 @@ class FolderNames {
   std::vector<FolderEntry> entries_;
   std::unordered_map<std::string, size_t> byDos_;
   std::unordered_map<std::string, size_t> byHost_;
+  // Upper-cased host names: how many entries share each.
+  std::unordered_map<std::string, size_t> caseCount_;
   // Upper-cased long host names; kAmbiguous where two of them share one.
   std::unordered_map<std::string, size_t> byLongUpper_;
-  // Some entry's name depends on another entry (a case collision or a moved alias): changes
-  // then need the names worked out again.
-  bool rivals_ = false;
 };
 
 }  // namespace tandrell

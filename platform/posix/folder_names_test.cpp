@@ -32,42 +32,54 @@ void ExpectUniqueDosNames(const FolderNames& names) {
   }
 }
 
-TEST(FolderNamesTest, ShortNamesShowUpperCasedOthersGetTheirAlias) {
-  const FolderNames names = Folder({"readme.txt", "MAKEFILE", "Main.c", "My Notes.txt", ".profile"});
-  auto dos = DosByHost(names);
-  EXPECT_EQ(dos["readme.txt"], "README.TXT");
-  EXPECT_EQ(dos["MAKEFILE"], "MAKEFILE");
-  EXPECT_EQ(dos["Main.c"], "MAIN.C");
-  EXPECT_EQ(dos["My Notes.txt"], ShortAlias("My Notes.txt"));
-  EXPECT_EQ(dos[".profile"], ShortAlias(".profile"));
-}
-
-TEST(FolderNamesTest, AliasIsTheSameInAnyFolderWithoutARival) {
-  const FolderNames dir1 = Folder({"a.txt", "Quarterly Report.xlsx", "zeta"});
-  const FolderNames dir2 = Folder({"Quarterly Report.xlsx", "other file.txt"});
-  EXPECT_EQ(DosByHost(dir1)["Quarterly Report.xlsx"], DosByHost(dir2)["Quarterly Report.xlsx"]);
-}
-
-TEST(FolderNamesTest, CaseRivalsBothLoseTheShortName) {
-  const FolderNames names = Folder({"a.txt", "A.TXT", "b.txt"});
-  auto dos = DosByHost(names);
-  EXPECT_EQ(dos["b.txt"], "B.TXT");
-  EXPECT_NE(dos["a.txt"], "A.TXT");
-  EXPECT_NE(dos["A.TXT"], "A.TXT");
-  ExpectUniqueDosNames(names);
-  // Neither rival is reached by the short name, so no caller can take one for the other.
-  EXPECT_EQ(names.Find("A.TXT"), nullptr);
-  EXPECT_EQ(names.Find(dos["a.txt"])->host, "a.txt");
-}
-
-TEST(FolderNamesTest, AnAliasTakenByAShortNameMovesOn) {
-  const std::string alias = ShortAlias("long name.txt");
-  // A real file named like the alias (a copy made under that name) keeps it.
-  const FolderNames names = Folder({"long name.txt", LowerAscii(alias).c_str()});
-  auto dos = DosByHost(names);
-  EXPECT_EQ(dos[LowerAscii(alias)], alias);
-  EXPECT_EQ(dos["long name.txt"], ShortAlias("long name.txt", 1));
-  ExpectUniqueDosNames(names);
+// What each host name of a folder is shown as. "=" stands for its upper-cased form, "alias" for
+// ShortAlias(host), "rival" for RivalAlias(host); anything else is the DOS name itself.
+TEST(FolderNamesTest, NameCases) {
+  const std::string reportAlias = ShortAlias("My Report.txt");
+  const std::string longAlias = ShortAlias("long name.txt");
+  const struct {
+    const char* what;
+    std::vector<std::string> folder;
+    std::map<std::string, std::string> dos;
+  } cases[] = {
+      {"short names upper-cased, others aliased",
+       {"readme.txt", "MAKEFILE", "Main.c", "My Notes.txt", ".profile"},
+       {{"readme.txt", "="}, {"MAKEFILE", "="}, {"Main.c", "="}, {"My Notes.txt", "alias"},
+        {".profile", "alias"}}},
+      {"the alias folds case", {"my report.txt"}, {{"my report.txt", reportAlias}}},
+      {"rivals: the first by byte order keeps the name",
+       {"makefile", "Makefile"}, {{"Makefile", "="}, {"makefile", "rival"}}},
+      {"capitals sort first",
+       {"makefile", "Makefile", "MAKEFILE", "b.txt"},
+       {{"MAKEFILE", "="}, {"Makefile", "rival"}, {"makefile", "rival"}, {"b.txt", "="}}},
+      {"long rivals", {"my report.txt", "My Report.txt"},
+       {{"My Report.txt", reportAlias}, {"my report.txt", "rival"}}},
+      {"a short name keeps its name; an alias that it takes moves on",
+       {"long name.txt", LowerAscii(longAlias)},
+       {{"long name.txt", ShortAlias("long name.txt", 1)}, {LowerAscii(longAlias), "="}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<HostEntry> entries;
+    for (const std::string& h : c.folder) entries.push_back(HostEntry{h, DT_REG});
+    const FolderNames names{entries};
+    ExpectUniqueDosNames(names);
+    for (const auto& [host, want] : c.dos) {
+      const std::string expected = want == "="       ? UpperAscii(host)
+                                   : want == "alias" ? ShortAlias(host)
+                                   : want == "rival" ? RivalAlias(host)
+                                                     : want;
+      ASSERT_NE(names.FindHost(host), nullptr) << host;
+      EXPECT_EQ(names.FindHost(host)->dos, expected) << host;
+      // Every name shown leads back to its own entry.
+      EXPECT_EQ(names.Find(expected)->host, host);
+      EXPECT_EQ(names.HasCaseRival(host),
+                std::count_if(c.folder.begin(), c.folder.end(), [&](const std::string& other) {
+                  return other != host && UpperAscii(other) == UpperAscii(host);
+                }) > 0)
+          << host;
+    }
+  }
 }
 
 TEST(FolderNamesTest, FindMatchesDosNamesWithoutCaseAndTypedLongNames) {
@@ -82,38 +94,43 @@ TEST(FolderNamesTest, FindMatchesDosNamesWithoutCaseAndTypedLongNames) {
   EXPECT_EQ(names.Find("nothing"), nullptr);
 }
 
-TEST(FolderNamesTest, AddAndRemoveGiveWhatAFreshListingGives) {
-  // Each step changes the folder one entry at a time; the names must always equal those of
-  // a folder listed from scratch with the same entries.
-  std::vector<std::string> hosts = {"one.txt", "Long Name One.txt", "B.TXT"};
-  std::vector<HostEntry> initial;
-  for (const auto& h : hosts) initial.push_back(HostEntry{h, DT_REG});
-  FolderNames live{initial};
-  const std::string aliasName = LowerAscii(ShortAlias("Long Name One.txt"));
+TEST(FolderNamesTest, AddAndRemoveNeverMoveAnotherName) {
+  // A run changes the folder one entry at a time; every name shown at the start must keep
+  // standing for the same host entry, and a newcomer takes the name it was made under.
+  FolderNames live = Folder({"makefile", "Long Name One.txt", "B.TXT"});
+  std::map<std::string, std::string> shown = DosByHost(live);
+  ASSERT_EQ(shown["makefile"], "MAKEFILE");
   const struct {
     bool add;
     std::string host;
+    std::string madeAs;  // the DOS name it is made under
+    std::string dos;     // the name it must get
   } steps[] = {
-      {true, "two.txt"},     {true, "b.txt"},  // rival of B.TXT
-      {false, "B.TXT"},                        // b.txt gets its short name back
-      {true, aliasName},                       // takes the long name's alias
-      {false, aliasName},    {true, "Another Long One.md"}, {false, "one.txt"},
-      {false, "nothing.here"},
+      // A rival sorting before "makefile" would take its name in a fresh listing; not here.
+      {true, "Makefile", RivalAlias("Makefile"), RivalAlias("Makefile")},
+      {true, "MAKEFILE", "", RivalAlias("MAKEFILE")},
+      {false, "makefile", "", ""},  // its name stays free: no rival moves into it
+      {true, "b.txt", "", RivalAlias("b.txt")},
+      {true, "two.txt", "TWO.TXT", "TWO.TXT"},
+      {true, "Other Long.md", "", ShortAlias("Other Long.md")},
+      {true, "My Report.txt", ShortAlias("my report.txt"), ShortAlias("My Report.txt")},
+      {true, "x.txt", "B.TXT", "X.TXT"},  // a name taken, or not its own, is not given
+      {false, "B.TXT", "", ""},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE((s.add ? "add " : "remove ") + s.host);
     if (s.add) {
-      live.Add(s.host, DT_REG);
-      hosts.push_back(s.host);
+      live.Add(s.host, DT_REG, s.madeAs);
+      EXPECT_EQ(live.FindHost(s.host)->dos, s.dos);
+      shown[s.host] = s.dos;
     } else {
       live.Remove(s.host);
-      hosts.erase(std::remove(hosts.begin(), hosts.end(), s.host), hosts.end());
+      shown.erase(s.host);
     }
-    std::vector<HostEntry> all;
-    for (const auto& h : hosts) all.push_back(HostEntry{h, DT_REG});
-    EXPECT_EQ(DosByHost(live), DosByHost(FolderNames(all)));
-    for (const auto& h : hosts) EXPECT_EQ(live.FindHost(h)->host, h);
+    EXPECT_EQ(DosByHost(live), shown);
+    ExpectUniqueDosNames(live);
   }
+  EXPECT_EQ(live.Find("MAKEFILE"), nullptr);
 }
 
 }  // namespace

@@ -82,8 +82,9 @@ void NameCache::Update(int dirFd, Change change) {
   it->second.racy = false;
 }
 
-void NameCache::Added(int dirFd, const std::string& host, unsigned char type) {
-  Update(dirFd, [&](FolderNames& names) { names.Add(host, type); });
+void NameCache::Added(int dirFd, const std::string& host, unsigned char type,
+                      std::string_view madeAs) {
+  Update(dirFd, [&](FolderNames& names) { names.Add(host, type, madeAs); });
 }
 
 void NameCache::Removed(int dirFd, const std::string& host) {

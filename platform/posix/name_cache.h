@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/posix/folder_names.h"
@@ -27,8 +28,9 @@ class NameCache {
   std::shared_ptr<FolderNames> Get(int dirFd, const struct stat& st);
 
   // Records a change this process has just made in the folder open at `dirFd`, whose names
-  // were taken from Get in the same operation.
-  void Added(int dirFd, const std::string& host, unsigned char type);
+  // were taken from Get in the same operation. `madeAs` is the DOS name the entry was made
+  // under (see FolderNames::Add).
+  void Added(int dirFd, const std::string& host, unsigned char type, std::string_view madeAs = {});
   void Removed(int dirFd, const std::string& host);
   // The folder changed in a way that leaves its names as they are (a temporary file made and
   // removed again, a file replaced under its own name).

@@ -53,6 +53,10 @@ bool IsNewName(std::string_view name) {
   return true;
 }
 
+// Whether a failed create or rename refused the name itself (a FAT file system has no room for
+// some characters a Linux name may hold), so that another name may still succeed.
+bool NameRefused(int err) { return err == EINVAL || err == ENAMETOOLONG || err == EILSEQ; }
+
 // Splits a search pattern into the folder part (with its trailing separator) and the last name.
 void SplitPattern(std::string_view pattern, std::string_view& folder, std::string_view& namePattern) {
   const size_t cut = pattern.find_last_of("\\/");
@@ -160,7 +164,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     if (!IsNewName(at->name)) return false;
     UniqueFd fd(openat(dir, at->name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666));
     if (!fd.valid()) return false;
-    dos_.cache().Added(dir, at->name, DT_REG);
+    dos_.cache().Added(dir, at->name, DT_REG, at->name);
     NoteWrite(at->folder);
     return true;
   }
@@ -199,19 +203,44 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     }
     if (!RenameNoReplace(src->folder.fd.get(), host, dst->folder.fd.get(), name)) return false;
     dos_.cache().Removed(src->folder.fd.get(), host);
-    dos_.cache().Added(dst->folder.fd.get(), name, DT_REG);
+    dos_.cache().Added(dst->folder.fd.get(), name, DT_REG, dst->name);
     NoteWrite(dst->folder);
     return true;
   }
 
-  bool MakeDirectory(std::string_view path) override {
+  bool MakeDirectory(std::string_view path) override { return MakeDirectoryLike(path, {}); }
+
+  bool MakeDirectoryLike(std::string_view path, std::string_view model) override {
+    // The model's host name is read before the new folder is located: both may lie in one
+    // folder, whose names the second look-up may list again.
+    std::string host;
+    if (!model.empty()) {
+      std::optional<Located> like = dos_.Locate(model);
+      if (like && like->entry && like->entry->type == DT_DIR) host = like->entry->host;
+    }
     std::optional<Located> at = dos_.Locate(path);
     if (!at || at->entry || at->names->FindHost(at->name) || !IsNewName(at->name)) return false;
     const int dir = at->folder.fd.get();
-    if (mkdirat(dir, at->name.c_str(), 0777) != 0) return false;
-    dos_.cache().Added(dir, at->name, DT_DIR);
-    NoteWrite(at->folder);
-    return true;
+    std::vector<std::string> names;
+    if (!host.empty() && host != at->name) {
+      // A folder of that host name already here is shown under another DOS name, beside a
+      // rival in letter case: which of the two the new one would stand for is not clear.
+      if (at->names->FindHost(host)) {
+        if (CanStandFor(at->name, host)) return false;
+      } else {
+        names.push_back(host);
+      }
+    }
+    names.push_back(at->name);
+    for (const std::string& name : names) {
+      if (mkdirat(dir, name.c_str(), 0777) == 0) {
+        dos_.cache().Added(dir, name, DT_DIR, at->name);
+        NoteWrite(at->folder);
+        return true;
+      }
+      if (!NameRefused(errno)) break;  // taken meanwhile, or no room: no other name helps
+    }
+    return false;
   }
 
   bool ChangeDirectory(std::string_view path) override {
@@ -278,6 +307,13 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     return ok;
   }
 
+  bool IsClearPair(std::string_view source, std::string_view target) override {
+    std::optional<Located> src = dos_.Locate(source);
+    if (!src || !src->entry) return true;
+    std::optional<Located> dst = dos_.Locate(target);
+    return !dst || !dst->entry || ClearPair(*src, *dst);
+  }
+
   int64_t CopyWithStamp(std::string_view source, std::string_view target,
                         const CopyOptions& options) override;
 
@@ -292,6 +328,14 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     }
     if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return UniqueFd{};
     return fd;
+  }
+
+  // Two existing files whose host names differ in letter case pair up only where neither folder
+  // holds another name of that spelling: otherwise the copy may be meant for the rival.
+  static bool ClearPair(const Located& src, const Located& dst) {
+    const std::string& a = src.entry->host;
+    const std::string& b = dst.entry->host;
+    return a == b || (!src.names->HasCaseRival(a) && !dst.names->HasCaseRival(b));
   }
 
   // Whether `at` names a regular file that may be written; `st` receives its status.
@@ -392,13 +436,22 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   const bool replace = dst->entry != nullptr;
   if (replace && options.createOnly) return -1;
   if (replace) {
+    if (!ClearPair(*src, *dst)) return -1;
     struct stat oldSt;
     if (!WritableFile(*dst, oldSt)) return -1;
     finalNames.push_back(dst->entry->host);
     mode = oldSt.st_mode & 07777;
     oldOwner = {oldSt.st_uid, oldSt.st_gid};
   } else {
-    if (!dst->names->FindHost(srcHost)) finalNames.push_back(srcHost);
+    // The target names the source's host name, which is here already under another DOS name
+    // (beside a rival in letter case): the new file would stand for neither, so none is made.
+    // A copy under a name of its own (A.TXT to B.TXT in one folder) takes that name instead.
+    if (dst->names->FindHost(srcHost)) {
+      if (CanStandFor(dst->name, srcHost)) return -1;
+    } else {
+      finalNames.push_back(srcHost);
+    }
+    // The name the caller wrote, for a file system that refuses the host name.
     if (dst->name != srcHost && IsNewName(dst->name) && !dst->names->FindHost(dst->name))
       finalNames.push_back(dst->name);
     if (finalNames.empty()) return -1;
@@ -486,8 +539,9 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
         made = name;
         break;
       }
-      // The name is taken after all, or this file system refuses it: try the next one.
-      if (errno != EEXIST && errno != EINVAL && errno != ENAMETOOLONG && errno != EILSEQ) break;
+      // This file system refuses the name: try the next one. A name taken after all (by
+      // another program, or by a rival on a file system that folds case) ends the copy.
+      if (!NameRefused(errno)) break;
     }
     if (ok && !out.Close()) {
       unlinkat(dir, made.c_str(), 0);
@@ -517,7 +571,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   if (made.empty())
     dos_.cache().Touched(dir);
   else
-    dos_.cache().Added(dir, made, DT_REG);
+    dos_.cache().Added(dir, made, DT_REG, dst->name);
   return ok ? bytes : -1;
 }
 

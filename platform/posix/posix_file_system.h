@@ -21,9 +21,15 @@ namespace tandrell {
 // - A file without write permission is read-only for every user, root included: it is absent
 //   to OpenReadWrite and can be neither erased, truncated nor copied over.
 // - New entries (CreateOrTruncate, MakeDirectory, Rename's target) take the last name of the
-//   path as the caller wrote it. A copy to a missing target takes the source's host name,
-//   unless the target folder has an entry of that host name already (one shown under another
-//   name), in which case it takes the name the caller wrote.
+//   path as the caller wrote it. A copy to a missing target takes the source's host name, and a
+//   folder made like another (MakeDirectoryLike) the model's; only where the file system refuses
+//   that name (FAT has no room for some characters) the name the caller wrote. Where the target
+//   folder holds an entry of that host name already (shown under another DOS name beside a
+//   rival in letter case, see FolderNames), or the name is taken by the time it is made, the
+//   copy fails and nothing is made.
+// - A copy over an existing file whose host name differs from the source's only in letter case
+//   fails when either folder holds another name of that spelling: it is not clear which of the
+//   rivals the file is meant for, and a file not touched is better than one touched wrongly.
 // - A replaced copy target keeps its owner and group where the process may give them (root
 //   always can), besides its permission bits. Extended attributes and ACLs are not carried.
 // - Permission bits and owner are carried where the file system keeps them and left out where

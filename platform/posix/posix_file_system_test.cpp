@@ -324,6 +324,29 @@ TEST_F(PosixFileSystemTest, MakeDirectoryMakesOneNewLevel) {
   EXPECT_TRUE(fs_->ChangeDirectory("c:\\work\\new"));
 }
 
+TEST_F(PosixFileSystemTest, MakeDirectoryLikeTakesTheModelsHostName) {
+  tmp_.MakeDir("c/top/My Documents");
+  tmp_.MakeDir("c/top/plain");
+  tmp_.MakeDir("d/top");
+  const std::string alias = ShortAlias("My Documents");
+  EXPECT_TRUE(fs_->MakeDirectoryLike("D:\\TOP\\" + LowerAscii(alias), "c:\\top\\" + alias));
+  EXPECT_TRUE(tmp_.Exists("d/top/My Documents"));
+  EXPECT_TRUE(fs_->ChangeDirectory("d:\\top\\" + alias));  // reached under the same alias
+  // A model that is no folder: the name as written.
+  EXPECT_TRUE(fs_->MakeDirectoryLike("D:\\TOP\\Other", "c:\\top\\missing"));
+  EXPECT_TRUE(tmp_.Exists("d/top/Other"));
+  // The new folder's DOS name is taken already.
+  EXPECT_FALSE(fs_->MakeDirectoryLike("D:\\TOP\\" + alias, "c:\\top\\" + alias));
+  // The model stands behind a rival in its folder, and its host name is alone in the other,
+  // under the plain name: a folder made for it would stand for neither.
+  tmp_.MakeDir("c/rivals/PLAIN");
+  tmp_.MakeDir("c/rivals/plain");
+  tmp_.MakeDir("d/lone/plain");
+  const std::string rival = RivalAlias("plain");
+  EXPECT_FALSE(fs_->MakeDirectoryLike("D:\\LONE\\" + rival, "C:\\RIVALS\\" + rival));
+  EXPECT_FALSE(tmp_.Exists("d/lone/" + rival));
+}
+
 TEST_F(PosixFileSystemTest, CreateOrTruncate) {
   tmp_.Write("c/old.txt", "content");
   tmp_.Write("c/ro.txt", "content");
