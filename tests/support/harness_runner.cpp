@@ -20,12 +20,21 @@ constexpr std::chrono::seconds kHarnessDeadline(120);
 
 }  // namespace
 
-std::vector<std::string> HarnessResult::Lines() const {
+std::vector<std::string> TranscriptLines(std::string_view transcript) {
   std::vector<std::string> lines;
-  std::istringstream in(transcript);
+  std::istringstream in{std::string(transcript)};
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
+
+std::vector<std::string> LinesStartingWith(std::string_view transcript, std::string_view prefix) {
+  std::vector<std::string> out;
+  for (auto& line : TranscriptLines(transcript))
+    if (line.starts_with(prefix)) out.push_back(std::move(line));
+  return out;
+}
+
+std::vector<std::string> HarnessResult::Lines() const { return TranscriptLines(transcript); }
 
 bool HarnessResult::Has(const std::string& line) const {
   for (const auto& l : Lines())
@@ -34,10 +43,7 @@ bool HarnessResult::Has(const std::string& line) const {
 }
 
 std::vector<std::string> HarnessResult::LinesStartingWith(const std::string& prefix) const {
-  std::vector<std::string> out;
-  for (const auto& l : Lines())
-    if (l.rfind(prefix, 0) == 0) out.push_back(l);
-  return out;
+  return testing::LinesStartingWith(transcript, prefix);
 }
 
 HarnessResult RunHarness(const std::string& harness, const std::vector<std::string>& args,
