@@ -36,18 +36,23 @@ TEST(AtomicFileTest, CommitReplacesTheTargetWholeAndLeavesNoTemporary) {
   }
 }
 
+// A temporary in `folder` that holds `bytes`, finished when `finish` says so.
+void Written(AtomicFile& file, const std::string& folder, const std::string& bytes, bool finish) {
+  ASSERT_TRUE(file.Create(folder, "f.txt", 0600));
+  ASSERT_TRUE(file.WriteAll(bytes));
+  if (finish) {
+    ASSERT_TRUE(file.Finish(Durability::kNone));
+  }
+}
+
 TEST(AtomicFileTest, AWriterLeftUnfinishedRemovesItsTemporary) {
   TempDir dir;
   dir.Write("f.txt", "old");
-  {
+  for (bool finish : {false, true}) {
+    SCOPED_TRACE(finish ? "finished" : "written");
     AtomicFile file;
-    ASSERT_TRUE(file.Create(dir.path(), "f.txt", 0600));
-    ASSERT_TRUE(file.WriteAll("half"));
-  }
-  {
-    AtomicFile file;
-    ASSERT_TRUE(file.Create(dir.path(), "f.txt", 0600));
-    ASSERT_TRUE(file.Finish(Durability::kNone));
+    Written(file, dir.path(), "new", finish);
+    EXPECT_EQ(HostNames(dir.path()).size(), 2u);
     AtomicFile moved = std::move(file);  // the temporary goes with the move, once
   }
   EXPECT_EQ(HostNames(dir.path()), std::vector<std::string>{"f.txt"});
@@ -58,9 +63,7 @@ TEST(AtomicFileTest, NoReplaceKeepsATakenNameAndMayTryAnother) {
   TempDir dir;
   dir.Write("taken", "theirs");
   AtomicFile file;
-  ASSERT_TRUE(file.Create(dir.path(), "taken", 0600));
-  ASSERT_TRUE(file.WriteAll("mine"));
-  ASSERT_TRUE(file.Finish(Durability::kNone));
+  Written(file, dir.path(), "mine", true);
   EXPECT_FALSE(file.Commit("taken", Replace::kNever));
   EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(dir.Read("taken"), "theirs");
