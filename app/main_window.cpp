@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "app/main_commands.h"
 #include "app/program_state.h"
@@ -13,17 +12,6 @@
 
 namespace tandrell {
 namespace {
-
-constexpr const char* kIniFile = "TANDRELL.INI";
-constexpr const char* kMainSection = "TANDRELL";
-constexpr const char* kWriteError = "Error in writing to TANDRELL.INI - ReSelect Options";
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 void ErrorBox(Ui& ui, std::string_view text) {
   ui.MessageBox(nullptr, text, "Error", MbIcon::Exclamation, MbButtons::Ok);
@@ -103,26 +91,26 @@ void MainWindow::SetUpBatches(Window& w) {
   // Batch sections are numbered from 1 without gaps; names carry at most two digits.
   for (int n = 1; n <= 100; ++n) {
     std::string section = "Batch" + std::to_string(n);
-    if (n == 100 || profile.GetKeys(section, kIniFile).empty()) {
+    if (n == 100 || profile.GetKeys(section, kSettingsFileName).empty()) {
       m.BatchCount = static_cast<int16_t>(n - 1);
       if (n == 1)
         ErrorBox(sv_.ui,
                  "There Are No DirPair Entries In TANDRELL.INI - See \"Batch Mode\" in Help");
       break;
     }
-    std::string description = profile.GetString(section, "Description", "", 56, kIniFile);
+    std::string description = profile.GetString(section, "Description", "", 56, kSettingsFileName);
     w.ListAdd(kIdBatchBox, description.empty() ? section : description);
   }
   m.PairCount = 0;
   st_.shared.flags.StopSequence = 0;
   if (m.BatchCount <= 0) return;
 
-  m.CurrentBatch = profile.GetString(kMainSection, "LastBatch", "", 8, kIniFile);
+  m.CurrentBatch = profile.GetString(kSettingsSection, "LastBatch", "", 8, kSettingsFileName);
   if (m.CurrentBatch.empty()) m.CurrentBatch = "Batch1";
   ListBatchPairs(w);
   int chosen = -1;
   for (int k = 1; k <= m.BatchCount; ++k) {
-    if (EqualNoCase(m.CurrentBatch, "Batch" + std::to_string(k))) {
+    if (EqualsIgnoreCase(m.CurrentBatch, "Batch" + std::to_string(k))) {
       chosen = k - 1;
       break;
     }
@@ -136,7 +124,7 @@ void MainWindow::ListBatchPairs(Window& w) {
   // Pair keys are numbered from 1 without gaps; names carry at most two digits.
   for (int i = 1; i <= 99 && flags.StopSequence == 0; ++i) {
     std::string pair = sv_.profile.GetString(m.CurrentBatch, "DirPair" + std::to_string(i), "",
-                                             161, kIniFile);
+                                             161, kSettingsFileName);
     if (pair.empty()) break;
     pair = LowerAscii(pair);
     flags.PairUsable = 1;
@@ -200,18 +188,18 @@ void MainWindow::SavePathsAtClose(Window& w) {
   if (sh.options.SaveAsDefault == 1) {
     // The rebuild after new selection modes were saved: nothing is written.
   } else if (sh.settings.UseBatchFile != 0 && layout_ == MainLayout::Batch) {
-    if (!sv_.profile.WriteString(kMainSection, "LastBatch", st_.main.CurrentBatch, kIniFile))
-      ErrorBox(sv_.ui, kWriteError);
+    if (!sv_.profile.WriteString(kSettingsSection, "LastBatch", st_.main.CurrentBatch, kSettingsFileName))
+      ErrorBox(sv_.ui, kSettingsWriteErrorText);
   } else {
     sh.Dir1Path = CutText(w.Text(kIdDir1Field), kMaxPath);
     sh.Dir2Path = CutText(w.Text(kIdDir2Field), kMaxPath);
     if (sh.Dir1Path.empty()) ErrorBox(sv_.ui, "Directory Path 1 is invalid and will not be saved");
     if (sh.Dir2Path.empty()) ErrorBox(sv_.ui, "Directory Path 2 is invalid and will not be saved");
     if (!sh.Dir1Path.empty() && !sh.Dir2Path.empty()) {
-      if (!sv_.profile.WriteString(kMainSection, "Path1", sh.Dir1Path, kIniFile))
-        ErrorBox(sv_.ui, kWriteError);
-      if (!sv_.profile.WriteString(kMainSection, "Path2", sh.Dir2Path, kIniFile))
-        ErrorBox(sv_.ui, kWriteError);
+      if (!sv_.profile.WriteString(kSettingsSection, "Path1", sh.Dir1Path, kSettingsFileName))
+        ErrorBox(sv_.ui, kSettingsWriteErrorText);
+      if (!sv_.profile.WriteString(kSettingsSection, "Path2", sh.Dir2Path, kSettingsFileName))
+        ErrorBox(sv_.ui, kSettingsWriteErrorText);
     }
   }
   sh.options.SaveAsDefault = 0;

@@ -71,6 +71,10 @@ class ProgramTest : public ::testing::Test {
     args.insert(args.end(), extra.begin(), extra.end());
     return testing::RunHarness(TANDRELL_HARNESS, args, script);
   }
+  // The same with drive B: as well, on tmp_ / "b".
+  HarnessResult RunWithDriveB(const std::string& script) const {
+    return Run(script, {"--drive", "b=" + (tmp_ / "b")});
+  }
 
   TempDir tmp_;
 };

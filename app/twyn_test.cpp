@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/program_test_support.h"
+#include "support/ascii_text.h"
 
 namespace tandrell {
 namespace {
@@ -25,6 +26,15 @@ std::map<std::string, std::string> With(std::map<std::string, std::string> base,
 }
 
 const std::string kDoneBox = "window DIALOG_DONE \"Done\"";
+
+// The settings of a quiet Twyn of c:\top in the subdirectory mode `mode` (UseDir1And or
+// UseSubOnly), Dir 2 at `path2`, with more changes in `more`.
+std::string SubdirectoryIni(const char* mode, const char* path2,
+                            const std::map<std::string, std::string>& more = {}) {
+  return Ini(With(With(kQuietAdd, {{"SelectSeparate", "0"}, {mode, "1"}, {"Path1", "c:\\top"},
+                                   {"Path2", path2}}),
+                  more));
+}
 
 TEST_F(ProgramTest, SeparateLayoutReportsBothEmptyFieldsThenDone) {
   WriteIni(Ini({{"Path1", "c:\\"}, {"Path2", "c:\\"}}));
@@ -75,10 +85,8 @@ TEST_F(ProgramTest, SubdirectoryModeHandlesNineteenSubdirectories) {
   MakeTree(tmp_, 19);
   // Dir 2 follows Dir 1 onto drive B: only where Dir 1's path exists there.
   tmp_.MakeDir("b/top");
-  WriteIni(Ini(With(kQuietAdd, {{"SelectSeparate", "0"}, {"UseDir1And", "1"},
-                                {"CreateNewDir", "1"}, {"Path1", "c:\\top"},
-                                {"Path2", "b:\\top"}})));
-  HarnessResult r = Run("click 111\nkey enter\nclick 1\n", {"--drive", "b=" + (tmp_ / "b")});
+  WriteIni(SubdirectoryIni("UseDir1And", "b:\\top", {{"CreateNewDir", "1"}}));
+  HarnessResult r = RunWithDriveB("click 111\nkey enter\nclick 1\n");
   ASSERT_EQ(r.exitCode, 0) << r.transcript;
   EXPECT_TRUE(r.LinesStartingWith("message").empty()) << r.transcript;
   EXPECT_EQ(tmp_.Read("b/top/f.txt"), "top");
@@ -90,10 +98,8 @@ TEST_F(ProgramTest, SubdirectoryModeRefusesTwentySubdirectories) {
     SCOPED_TRACE(mode);
     MakeTree(tmp_, 20);
     tmp_.MakeDir("b/top");
-    WriteIni(Ini(With(kQuietAdd, {{"SelectSeparate", "0"}, {mode, "1"}, {"CreateNewDir", "1"},
-                                  {"Path1", "c:\\top"}, {"Path2", "b:\\top"}})));
-    HarnessResult r =
-        Run("click 111\nanswer ok\nkey enter\nclick 1\n", {"--drive", "b=" + (tmp_ / "b")});
+    WriteIni(SubdirectoryIni(mode, "b:\\top", {{"CreateNewDir", "1"}}));
+    HarnessResult r = RunWithDriveB("click 111\nanswer ok\nkey enter\nclick 1\n");
     ASSERT_EQ(r.exitCode, 0) << r.transcript;
     EXPECT_EQ(r.LinesStartingWith("message"),
               (std::vector<std::string>{Message(
@@ -108,10 +114,8 @@ TEST_F(ProgramTest, SubdirectoriesOnlySkipsDir1AndHiddenDirectories) {
   tmp_.Write("c/top/Docs/f.txt", "docs");
   tmp_.Write("c/top/.hidden/f.txt", "hidden");
   tmp_.MakeDir("b/top");
-  WriteIni(Ini(With(kQuietAdd, {{"SelectSeparate", "0"}, {"UseSubOnly", "1"},
-                                {"CreateNewDir", "1"}, {"Path1", "c:\\top"},
-                                {"Path2", "b:\\"}})));
-  HarnessResult r = Run("click 111\nkey enter\nclick 1\n", {"--drive", "b=" + (tmp_ / "b")});
+  WriteIni(SubdirectoryIni("UseSubOnly", "b:\\", {{"CreateNewDir", "1"}}));
+  HarnessResult r = RunWithDriveB("click 111\nkey enter\nclick 1\n");
   ASSERT_EQ(r.exitCode, 0) << r.transcript;
   EXPECT_FALSE(tmp_.Exists("b/top/f.txt"));
   EXPECT_EQ(tmp_.Read("b/top/Docs/f.txt"), "docs");  // the folder made takes Dir 1's name
@@ -121,9 +125,8 @@ TEST_F(ProgramTest, SubdirectoriesOnlySkipsDir1AndHiddenDirectories) {
 TEST_F(ProgramTest, SubdirectoriesOnlyWithoutSubdirectoriesRunsNothing) {
   tmp_.Write("c/top/f.txt", "top");
   tmp_.MakeDir("b");
-  WriteIni(Ini(With(kQuietAdd, {{"SelectSeparate", "0"}, {"UseSubOnly", "1"},
-                                {"Path1", "c:\\top"}, {"Path2", "b:\\top"}})));
-  HarnessResult r = Run("click 111\nkey enter\nclick 1\n", {"--drive", "b=" + (tmp_ / "b")});
+  WriteIni(SubdirectoryIni("UseSubOnly", "b:\\top"));
+  HarnessResult r = RunWithDriveB("click 111\nkey enter\nclick 1\n");
   ASSERT_EQ(r.exitCode, 0) << r.transcript;
   EXPECT_TRUE(r.LinesStartingWith("message").empty()) << r.transcript;
   EXPECT_TRUE(r.Has(kDoneBox));
@@ -138,8 +141,7 @@ TEST_F(ProgramTest, CancelInTheFirstSubdirectoryEndsTheSequence) {
                 {"Add1To2", "1"}, {"CreateBackup", "0"}, {"Path1", "c:\\top"},
                 {"Path2", "b:\\top"}}));
   // The first question: Cancel Twyning.
-  HarnessResult r =
-      Run("click 111\nclick 151\nkey enter\nclick 1\n", {"--drive", "b=" + (tmp_ / "b")});
+  HarnessResult r = RunWithDriveB("click 111\nclick 151\nkey enter\nclick 1\n");
   ASSERT_EQ(r.exitCode, 0) << r.transcript;
   EXPECT_EQ(r.LinesStartingWith("window DIALOG_TRANSFERCONF").size(), 1u) << r.transcript;
   EXPECT_FALSE(tmp_.Exists("b/top/a.txt"));
@@ -165,14 +167,12 @@ TEST_F(ProgramTest, ProgressCancelEndsTheSequenceAndLaterTheProgram) {
   tmp_.Write("c/top/b.txt", "b");
   tmp_.Write("c/top/sub/c.txt", "c");
   tmp_.MakeDir("b/top/sub");
-  WriteIni(Ini(With(kQuietAdd, {{"SelectSeparate", "0"}, {"UseDir1And", "1"},
-                                {"Path1", "c:\\top"}, {"Path2", "b:\\top"}})));
+  WriteIni(SubdirectoryIni("UseDir1And", "b:\\top"));
   // Cancel in the transfer progress dialog after the first file; then a saved change of mode
   // would rebuild the window, but the program ends instead.
-  HarnessResult r = Run(
+  HarnessResult r = RunWithDriveB(
       "click 111\nclick DIALOG_TRANSFERSTATUS 151\nkey enter\n"
-      "click 110\nclick 138\nclick 143\nclick 1\n",
-      {"--drive", "b=" + (tmp_ / "b")});
+      "click 110\nclick 138\nclick 143\nclick 1\n");
   ASSERT_EQ(r.exitCode, 0) << r.transcript;
   EXPECT_EQ(tmp_.Exists("b/top/a.txt") + tmp_.Exists("b/top/b.txt"), 1) << r.transcript;
   EXPECT_FALSE(tmp_.Exists("b/top/sub/c.txt"));
@@ -295,7 +295,7 @@ class BusyTwynTest : public ProgramTest {
     int n = 0;
     for (const char* f : {"a", "b", "c", "d", "e"})
       n += tmp_.Exists(std::string("c/two/") + f + ".txt") ||
-           tmp_.Exists(std::string("c/two/") + static_cast<char>(f[0] - 'a' + 'A') + ".TXT");
+           tmp_.Exists("c/two/" + UpperAscii(f) + ".TXT");
     return n;
   }
 };

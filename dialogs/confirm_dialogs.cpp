@@ -12,12 +12,14 @@ namespace tandrell {
 
 namespace {
 
+// Controls and the record fields whose texts they show.
+using ControlTexts = std::vector<std::pair<int, const std::string*>>;
+
 // A plain modal dialog whose own buttons only end it with their identifier; OK and Escape keep
 // the standard handling. SetUp fills the read-only texts from the record.
 class ConfirmHandler : public WindowHandler {
  public:
-  ConfirmHandler(std::initializer_list<int> buttons,
-                 std::vector<std::pair<int, const std::string*>> texts)
+  ConfirmHandler(std::initializer_list<int> buttons, ControlTexts texts)
       : buttons_(buttons), texts_(std::move(texts)) {}
 
   void SetUp(Window& window) override {
@@ -38,35 +40,16 @@ class ConfirmHandler : public WindowHandler {
 
  private:
   std::vector<int> buttons_;
-  std::vector<std::pair<int, const std::string*>> texts_;
+  ControlTexts texts_;
 };
 
-class TransferConfirmDialog : public ConfirmHandler {
- public:
-  explicit TransferConfirmDialog(const TransferConfirmData& d)
-      : ConfirmHandler({kIdNextFile, kIdCancelRun, kIdOkToAll, kIdDeletePair},
-                       {{kIdFirstPath, &d.firstPath},
-                        {kIdFirstDate, &d.firstDate},
-                        {kIdSecondPath, &d.secondPath},
-                        {kIdSecondDate, &d.secondDate}}) {}
-};
-
-class ReverseTransferConfirmDialog : public ConfirmHandler {
- public:
-  explicit ReverseTransferConfirmDialog(const TransferConfirmData& d)
-      : ConfirmHandler({kIdNextFile, kIdCancelRun, kIdOkToAll},
-                       {{kIdFirstPath, &d.firstPath},
-                        {kIdFirstDate, &d.firstDate},
-                        {kIdSecondPath, &d.secondPath},
-                        {kIdSecondDate, &d.secondDate}}) {}
-};
-
-class DeleteConfirmDialog : public ConfirmHandler {
- public:
-  explicit DeleteConfirmDialog(const DeleteConfirmData& d)
-      : ConfirmHandler({kIdNextFile, kIdCancelRun, kIdOkToAllDeletes},
-                       {{kIdFirstPath, &d.path}, {kIdFirstDate, &d.date}}) {}
-};
+// The texts of a transfer confirmation: both paths and both dates, from its record.
+ControlTexts TransferTexts(const TransferConfirmData& d) {
+  return {{kIdFirstPath, &d.firstPath},
+          {kIdFirstDate, &d.firstDate},
+          {kIdSecondPath, &d.secondPath},
+          {kIdSecondDate, &d.secondDate}};
+}
 
 void RunConfirm(Ui& ui, DialogState& ds, Window* mainWindow, std::string_view name,
                 ConfirmHandler& handler) {
@@ -92,7 +75,7 @@ void AskTransfer(Ui& ui, DialogState& ds, Window* mainWindow, std::string_view f
                  std::string_view secondDate) {
   TransferConfirmData& d = ds.transferData;
   FillTransfer(d, firstPath, secondPath, firstDate, secondDate);
-  TransferConfirmDialog handler(d);
+  ConfirmHandler handler({kIdNextFile, kIdCancelRun, kIdOkToAll, kIdDeletePair}, TransferTexts(d));
   RunConfirm(ui, ds, mainWindow, "DIALOG_TRANSFERCONF", handler);
 }
 
@@ -101,7 +84,7 @@ void AskReverseTransfer(Ui& ui, DialogState& ds, Window* mainWindow, std::string
                         std::string_view dir2Date) {
   TransferConfirmData& d = ds.transferData;
   FillTransfer(d, dir1Path, dir2Path, dir1Date, dir2Date);
-  ReverseTransferConfirmDialog handler(d);
+  ConfirmHandler handler({kIdNextFile, kIdCancelRun, kIdOkToAll}, TransferTexts(d));
   RunConfirm(ui, ds, mainWindow, "DIALOG_REVERSETRANSFERCONF", handler);
 }
 
@@ -110,7 +93,8 @@ void AskDelete(Ui& ui, DialogState& ds, Window* mainWindow, std::string_view pat
   DeleteConfirmData& d = ds.deleteData;
   d.path = path;
   d.date = date;
-  DeleteConfirmDialog handler(d);
+  ConfirmHandler handler({kIdNextFile, kIdCancelRun, kIdOkToAllDeletes},
+                         {{kIdFirstPath, &d.path}, {kIdFirstDate, &d.date}});
   RunConfirm(ui, ds, mainWindow, "DIALOG_DELETECONF", handler);
 }
 

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/headless/headless_ui.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
+#include "tests/support/harness_runner.h"
 
 namespace tandrell {
 namespace {
@@ -23,11 +23,7 @@ class DialogsTest : public ::testing::Test {
                                 ShowState::Normal);
   }
   std::vector<std::string> Lines(std::string_view prefix) const {
-    std::vector<std::string> out;
-    std::istringstream in(ui->Transcript());
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    return out;
+    return testing::LinesStartingWith(ui->Transcript(), prefix);
   }
 
   std::unique_ptr<HeadlessUi> ui;

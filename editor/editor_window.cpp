@@ -78,23 +78,24 @@ void EditorWindow::BuildMenus() {
   quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  QAction* undo = edit->addAction(QStringLiteral("&Undo"), text_, &QPlainTextEdit::undo);
-  undo->setShortcut(QKeySequence::Undo);
-  undo->setEnabled(false);
-  connect(text_, &QPlainTextEdit::undoAvailable, undo, &QAction::setEnabled);
-  QAction* redo = edit->addAction(QStringLiteral("&Redo"), text_, &QPlainTextEdit::redo);
-  redo->setShortcut(QKeySequence::Redo);
-  redo->setEnabled(false);
-  connect(text_, &QPlainTextEdit::redoAvailable, redo, &QAction::setEnabled);
+  // An action of the text field that is offered only while the field says it can be done.
+  const auto addWhileAvailable = [&](const QString& name, void (QPlainTextEdit::*slot)(),
+                                     QKeySequence::StandardKey key,
+                                     void (QPlainTextEdit::*available)(bool)) {
+    QAction* action = edit->addAction(name, text_, slot);
+    action->setShortcut(key);
+    action->setEnabled(false);
+    connect(text_, available, action, &QAction::setEnabled);
+  };
+  addWhileAvailable(QStringLiteral("&Undo"), &QPlainTextEdit::undo, QKeySequence::Undo,
+                    &QPlainTextEdit::undoAvailable);
+  addWhileAvailable(QStringLiteral("&Redo"), &QPlainTextEdit::redo, QKeySequence::Redo,
+                    &QPlainTextEdit::redoAvailable);
   edit->addSeparator();
-  QAction* cut = edit->addAction(QStringLiteral("Cu&t"), text_, &QPlainTextEdit::cut);
-  cut->setShortcut(QKeySequence::Cut);
-  cut->setEnabled(false);
-  connect(text_, &QPlainTextEdit::copyAvailable, cut, &QAction::setEnabled);
-  QAction* copy = edit->addAction(QStringLiteral("&Copy"), text_, &QPlainTextEdit::copy);
-  copy->setShortcut(QKeySequence::Copy);
-  copy->setEnabled(false);
-  connect(text_, &QPlainTextEdit::copyAvailable, copy, &QAction::setEnabled);
+  addWhileAvailable(QStringLiteral("Cu&t"), &QPlainTextEdit::cut, QKeySequence::Cut,
+                    &QPlainTextEdit::copyAvailable);
+  addWhileAvailable(QStringLiteral("&Copy"), &QPlainTextEdit::copy, QKeySequence::Copy,
+                    &QPlainTextEdit::copyAvailable);
   QAction* paste = edit->addAction(QStringLiteral("&Paste"), text_, &QPlainTextEdit::paste);
   paste->setShortcut(QKeySequence::Paste);
   edit->addSeparator();

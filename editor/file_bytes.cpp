@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/posix/atomic_file.h"
+#include "platform/posix/unique_fd.h"
 
 namespace tandrell::editor {
 namespace {
@@ -38,27 +40,12 @@ std::string WriteTarget(const std::string& path) {
   return target;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 FileRead ReadWholeFile(const std::string& path) {
   FileRead result;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) {
     if (errno == ENOENT) {
       result.ok = true;  // no such file: the caller starts a new one
       return result;
@@ -69,17 +56,15 @@ FileRead ReadWholeFile(const std::string& path) {
   std::string bytes;
   char buf[65536];
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    ssize_t n = read(fd.get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       result.error = ErrorText(errno);
-      close(fd);
       return result;
     }
     if (n == 0) break;
     bytes.append(buf, static_cast<size_t>(n));
   }
-  close(fd);
   result.ok = true;
   result.bytes = std::move(bytes);
   return result;
@@ -97,42 +82,16 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
   // The rename would replace a file that the user may not write; refuse as a write would.
   if (replacing && access(target.c_str(), W_OK) != 0) return ErrorText(errno);
 
-  // A name of our own beside the target; O_EXCL makes sure no other file is overwritten.
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = dir + "." + base + "." + std::to_string(getpid()) + "-" +
-           std::to_string(counter++) + ".tmp";
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return ErrorText(errno);
-  }
-  if (fd < 0) return ErrorText(EEXIST);
-
-  auto fail = [&](int err) {
-    if (fd >= 0) close(fd);
-    unlink(temp.c_str());
-    return ErrorText(err);
-  };
-  if (!WriteAll(fd, bytes)) return fail(errno);
+  AtomicFile file;
+  if (!file.Create(dir, base, 0666) || !file.WriteAll(bytes)) return ErrorText(errno);
   if (replacing) {
-    if (fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+    if (fchmod(file.fd(), old.st_mode & 07777) != 0) return ErrorText(errno);
     // Only a privileged editor can give a file back to its owner; others keep theirs anyway.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+    if (fchown(file.fd(), old.st_uid, old.st_gid) != 0) {
     }
   }
-  if (fsync(fd) != 0) return fail(errno);
-  int closed = close(fd);
-  fd = -1;
-  if (closed != 0) return fail(errno);
-  if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
-
-  // Make the rename itself durable.
-  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
+  if (!file.Finish(Durability::kSync) || !file.Commit(base, Replace::kAllowed))
+    return ErrorText(errno);
   return {};
 }
 

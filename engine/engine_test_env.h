@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "platform/services.h"
 #include "resources/dialog_templates.h"
 #include "settings/settings.h"
+#include "tests/support/harness_runner.h"
 #include "tests/support/temp_dir.h"
 
 namespace tandrell::testing {
@@ -68,11 +68,7 @@ class EngineTest : public ::testing::Test {
 
   // The transcript lines that start with `prefix`.
   std::vector<std::string> Lines(std::string_view prefix) const {
-    std::vector<std::string> out;
-    std::istringstream in(ui->Transcript());
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    return out;
+    return testing::LinesStartingWith(ui->Transcript(), prefix);
   }
 
   // The names of the windows shown, in order (the main window excluded).

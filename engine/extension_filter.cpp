@@ -1,19 +1,8 @@
 #include "engine/extension_filter.h"
 
+#include "support/ascii_text.h"
+
 namespace tandrell {
-
-namespace {
-
-char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldLetter(a[i]) != FoldLetter(b[i])) return false;
-  return true;
-}
-
-}  // namespace
 
 bool PassesFilter(const ExtensionTable& ext, const Settings& settings, std::string_view name) {
   const size_t dot = name.find('.');
@@ -26,7 +15,7 @@ bool PassesFilter(const ExtensionTable& ext, const Settings& settings, std::stri
   // An empty table filters nothing, in include mode too.
   if (count == 0) return true;
   for (int i = 0; i < count; ++i) {
-    if (SameText(ext.ExtEntries[i], extension)) return settings.Excl != 1;
+    if (EqualsIgnoreCase(ext.ExtEntries[i], extension)) return settings.Excl != 1;
   }
   return settings.Incl != 1;
 }

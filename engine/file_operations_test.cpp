@@ -16,13 +16,7 @@ using testing::EngineTest;
 class FileOperationsTest : public EngineTest {
  protected:
   void ReadOnly(const std::string& rel) { ::chmod((tmp / rel).c_str(), 0444); }
-  std::vector<std::string> HostNames(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(tmp / dir))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> HostNames(const std::string& dir) { return testing::HostNames(tmp / dir); }
 };
 
 TEST_F(FileOperationsTest, BackUpFileRenamesAndReplacesAnOlderBackup) {

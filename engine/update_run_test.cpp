@@ -48,7 +48,19 @@ class UpdateRunTest : public EngineTest {
     EXPECT_EQ(ui->RemainingActions(), 0u) << ui->Transcript();
   }
 
+  // Dir 1 and Dir 2 empty again, for the next row of a table.
+  void EmptyPair() {
+    for (const char* dir : {"c/one", "d/two"}) {
+      std::filesystem::remove_all(tmp / dir);
+      tmp.MakeDir(dir);
+    }
+  }
+
   std::string Content(const std::string& rel) { return tmp.Exists(rel) ? tmp.Read(rel) : "-"; }
+  // Each file holds what its row says ("-": there is no such file).
+  void ExpectContents(std::initializer_list<std::pair<std::string, std::string>> rows) {
+    for (const auto& [rel, content] : rows) EXPECT_EQ(Content(rel), content) << rel;
+  }
   static std::string Repeat(std::string_view line, int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += line;
@@ -62,8 +74,7 @@ TEST_F(UpdateRunTest, FileModesWithAndWithoutConfirmationAndBackups) {
       for (int16_t backup : {0, 1}) {
         SCOPED_TRACE(std::string(ModeName(mode)) + " confirm=" + std::to_string(confirm) +
                      " backup=" + std::to_string(backup));
-        std::filesystem::remove_all(tmp / "c/one");
-        std::filesystem::remove_all(tmp / "d/two");
+        EmptyPair();
         StandardPair();
         SetMode(mode);
         state->settings.ConfirmEveryFile = confirm;
@@ -114,10 +125,8 @@ TEST_F(UpdateRunTest, CleanUpIsAlwaysConfirmedAndMakesNoBackups) {
   EXPECT_EQ(Content(D2("A.TXT")), "A1");
   EXPECT_EQ(Content(D2("B.TXT")), "B1 old");  // the older Dir 1 copy wins
   EXPECT_EQ(tmp.MTime(D2("B.TXT")), tmp.MTime(D1("B.TXT")));
-  EXPECT_EQ(Content(D1("B.TXT")), "B1 old");
-  EXPECT_EQ(Content(D2("D.TXT")), "D1");
-  EXPECT_EQ(Content(D2("E.TXT")), "-");
-  EXPECT_EQ(Content(D1("E.TXT")), "-");
+  ExpectContents({{D1("B.TXT"), "B1 old"}, {D2("D.TXT"), "D1"}, {D2("E.TXT"), "-"},
+                  {D1("E.TXT"), "-"}});
   EXPECT_FALSE(tmp.Exists(D1("B.~TX")) || tmp.Exists(D2("A.~TX")));
   EXPECT_EQ(state->flags.AbortPair, 0);
   // The reverse dialog names the Dir 1 copy first.
@@ -155,10 +164,8 @@ TEST_F(UpdateRunTest, ConfirmationDialogsShowSourceAndTargetWithTheirDates) {
   for (size_t i = 0; i < texts.size(); ++i)
     EXPECT_EQ(texts[i], "text DIALOG_TRANSFERCONF " + expected[i]);
   // Next File after the backups: the older copies are left under their backup names only.
-  EXPECT_EQ(Content(D2("A.TXT")), "-");
-  EXPECT_EQ(Content(D2("A.~TX")), "A2 old");
-  EXPECT_EQ(Content(D1("B.TXT")), "-");
-  EXPECT_EQ(Content(D2("D.TXT")), "-");
+  ExpectContents({{D2("A.TXT"), "-"}, {D2("A.~TX"), "A2 old"}, {D1("B.TXT"), "-"},
+                  {D2("D.TXT"), "-"}});
   EXPECT_EQ(state->flags.AbortPair, 0);
 }
 
@@ -195,11 +202,8 @@ TEST_F(UpdateRunTest, OkToAllCarriesThroughTheCopyingPasses) {
   Run("click 153\n");
   EXPECT_EQ(WindowsShown(),
             (std::vector<std::string>{"DIALOG_TRANSFERCONF", "DIALOG_TRANSFERSTATUS"}));
-  EXPECT_EQ(Content(D2("A.TXT")), "A1");
-  EXPECT_EQ(Content(D1("B.TXT")), "B2");
-  EXPECT_EQ(Content(D2("D.TXT")), "D1");
-  EXPECT_EQ(Content(D2("F.TXT")), "F1");
-  EXPECT_EQ(Content(D1("E.TXT")), "E2");
+  ExpectContents({{D2("A.TXT"), "A1"}, {D1("B.TXT"), "B2"}, {D2("D.TXT"), "D1"},
+                  {D2("F.TXT"), "F1"}, {D1("E.TXT"), "E2"}});
   EXPECT_EQ(Lines("closed DIALOG_TRANSFERSTATUS").size(), 1u);
   // The progress dialog shows the last file handled.
   const std::vector<std::string> texts = Lines("text DIALOG_TRANSFERSTATUS 161");
@@ -212,11 +216,8 @@ TEST_F(UpdateRunTest, CleanUpDeletesAreAskedOneByOneAfterOkToAll) {
   File(D2("G.TXT"), "G2", 0);
   SetMode(Mode::CleanUp);
   Run("click 153\nclick 1\nclick 152\n");
-  EXPECT_EQ(Content(D2("A.TXT")), "A1");
-  EXPECT_EQ(Content(D2("B.TXT")), "B1 old");
-  EXPECT_EQ(Content(D2("D.TXT")), "D1");
-  EXPECT_EQ(Content(D2("E.TXT")), "-");
-  EXPECT_EQ(Content(D2("G.TXT")), "G2");
+  ExpectContents({{D2("A.TXT"), "A1"}, {D2("B.TXT"), "B1 old"}, {D2("D.TXT"), "D1"},
+                  {D2("E.TXT"), "-"}, {D2("G.TXT"), "G2"}});
   EXPECT_EQ(WindowsShown(),
             (std::vector<std::string>{"DIALOG_TRANSFERCONF", "DIALOG_TRANSFERSTATUS",
                                       "DIALOG_DELETECONF", "DIALOG_DELETECONF"}));
@@ -231,9 +232,7 @@ TEST_F(UpdateRunTest, OkToAllDeletesRunsUnderTheDeleteProgressDialog) {
   File(D2("H.TXT"), "H2", 0);
   SetMode(Mode::CleanUp);
   Run("click 152\nclick 155\n");
-  EXPECT_EQ(Content(D2("E.TXT")), "E2");
-  EXPECT_EQ(Content(D2("G.TXT")), "-");
-  EXPECT_EQ(Content(D2("H.TXT")), "-");
+  ExpectContents({{D2("E.TXT"), "E2"}, {D2("G.TXT"), "-"}, {D2("H.TXT"), "-"}});
   EXPECT_EQ(WindowsShown(), (std::vector<std::string>{"DIALOG_DELETECONF", "DIALOG_DELETECONF",
                                                       "DIALOG_DELETESTATUS"}));
   EXPECT_EQ(Lines("text DIALOG_DELETESTATUS 161").back(),
@@ -250,12 +249,8 @@ TEST_F(UpdateRunTest, CancelAtTheFirstQuestionKeepsEverythingButTheBackups) {
   EXPECT_EQ(state->flags.AbortPair, 1);
   EXPECT_EQ(state->flags.StopAll, 1);
   EXPECT_EQ(state->flags.QuitProgram, 0);
-  EXPECT_EQ(Content(D2("A.TXT")), "-");
-  EXPECT_EQ(Content(D2("A.~TX")), "A2 old");
-  EXPECT_EQ(Content(D1("B.~TX")), "B1 old");
-  EXPECT_EQ(Content(D2("B.TXT")), "B2");
-  EXPECT_EQ(Content(D2("D.TXT")), "-");
-  EXPECT_EQ(Content(D1("E.TXT")), "-");
+  ExpectContents({{D2("A.TXT"), "-"}, {D2("A.~TX"), "A2 old"}, {D1("B.~TX"), "B1 old"},
+                  {D2("B.TXT"), "B2"}, {D2("D.TXT"), "-"}, {D1("E.TXT"), "-"}});
   EXPECT_EQ(WindowsShown(),
             (std::vector<std::string>{"DIALOG_BACKUPSTATUS", "DIALOG_TRANSFERCONF"}));
 }
@@ -314,10 +309,7 @@ TEST_F(UpdateRunTest, PairsWithNothingToDoEndSilently) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(tmp / "c/one");
-    std::filesystem::remove_all(tmp / "d/two");
-    tmp.MakeDir("c/one");
-    tmp.MakeDir("d/two");
+    EmptyPair();
     if (c.what == std::string("equal stamps")) {
       File(D1("A.TXT"), "1", 0);
       File(D2("A.TXT"), "22", 0);
@@ -363,10 +355,7 @@ TEST_F(UpdateRunTest, FreeSpaceMustExceedTheNeedByTheMargin) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(tmp / "c/one");
-    std::filesystem::remove_all(tmp / "d/two");
-    tmp.MakeDir("c/one");
-    tmp.MakeDir("d/two");
+    EmptyPair();
     File(c.toDir1 ? D2("N.TXT") : D1("N.TXT"), std::string(980, 'x'), 0);
     SetMode(c.toDir1 ? Mode::AddBothWays : Mode::Add1To2);
     fs->SetFreeSpace('c', c.toDir1 ? c.free : int64_t{1} << 40);
@@ -381,10 +370,7 @@ TEST_F(UpdateRunTest, FreeSpaceMustExceedTheNeedByTheMargin) {
   }
 
   // Two empty directories after that: zero needs, which fit even a full drive.
-  std::filesystem::remove_all(tmp / "c/one");
-  std::filesystem::remove_all(tmp / "d/two");
-  tmp.MakeDir("c/one");
-  tmp.MakeDir("d/two");
+  EmptyPair();
   fs->SetFreeSpace('c', 0);
   fs->SetFreeSpace('d', 0);
   Run("");
@@ -509,8 +495,7 @@ TEST_F(UpdateRunTest, FailuresAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(state->flags.AbortPair, 0);
 
   // A full disk in the middle of the first copy: its target stays whole.
-  std::filesystem::remove_all(tmp / "c/one");
-  std::filesystem::remove_all(tmp / "d/two");
+  EmptyPair();
   File(D1("A.TXT"), "new A", 10);
   File(D2("A.TXT"), "old A", 0);
   File(D1("B.TXT"), "new B", 10);

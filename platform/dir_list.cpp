@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
+#include "support/ascii_text.h"
+
 namespace tandrell {
-
-namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-}  // namespace
 
 std::vector<std::string> DirListEntries(FileSystem& fs, uint16_t attrWord) {
   const uint8_t fileBits = static_cast<uint8_t>(attrWord & (kAttrReadOnly | kAttrHidden | kAttrSystem));
@@ -29,9 +21,9 @@ std::vector<std::string> DirListEntries(FileSystem& fs, uint16_t attrWord) {
       const uint8_t special = e.attr & (kAttrHidden | kAttrSystem);
       if ((special & fileBits) != special) continue;
       if (e.attr & kAttrDirectory) {
-        if (wantDirs) dirs.push_back("[" + Lower(e.name) + "]");
+        if (wantDirs) dirs.push_back("[" + LowerAscii(e.name) + "]");
       } else if (wantFiles) {
-        files.push_back(Lower(e.name));
+        files.push_back(LowerAscii(e.name));
       }
     }
   }
@@ -51,7 +43,7 @@ std::vector<std::string> DirListEntries(FileSystem& fs, uint16_t attrWord) {
 void DlgDirList(FileSystem& fs, Window& window, int listId, int fieldId, uint16_t attrWord) {
   window.ListClear(listId);
   for (const std::string& entry : DirListEntries(fs, attrWord)) window.ListAdd(listId, entry);
-  window.SetText(fieldId, Lower(fs.CurrentDirectory()));
+  window.SetText(fieldId, LowerAscii(fs.CurrentDirectory()));
 }
 
 }  // namespace tandrell

@@ -1,18 +1,15 @@
 #include "platform/fault_injection.h"
 
-#include <algorithm>
 #include <cerrno>
+
+#include "support/ascii_text.h"
 
 namespace tandrell {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool Contains(std::string_view path, const std::optional<std::string>& match) {
-  if (!match) return false;
-  return std::search(path.begin(), path.end(), match->begin(), match->end(),
-                     [](char a, char b) { return Lower(a) == Lower(b); }) != path.end();
+  return match && ContainsIgnoreCase(path, *match);
 }
 
 }  // namespace
@@ -29,7 +26,7 @@ void FaultyFileSystem::FailCopyWrite(int n) {
 }
 
 void FaultyFileSystem::SetFreeSpace(char letter, int64_t bytes) {
-  freeSpace_[Lower(letter)] = bytes;
+  freeSpace_[LowerChar(letter)] = bytes;
 }
 
 bool FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
@@ -44,8 +41,8 @@ bool FaultyFileSystem::Erase(std::string_view path) {
 
 int64_t FaultyFileSystem::FreeSpace(std::string_view directory) {
   const char drive = directory.size() >= 2 && directory[1] == ':'
-                         ? Lower(directory[0])
-                         : Lower(CurrentDirectory().front());
+                         ? LowerChar(directory[0])
+                         : LowerChar(CurrentDirectory().front());
   if (auto it = freeSpace_.find(drive); it != freeSpace_.end()) return it->second;
   return FileSystemWrapper::FreeSpace(directory);
 }

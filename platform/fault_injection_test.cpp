@@ -1,6 +1,5 @@
 #include "platform/fault_injection.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,40 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/posix_drives.h"
 
 namespace tandrell {
 namespace {
 
-using testing::TempDir;
+using testing::HostNames;
 
-std::vector<std::string> HostNames(const std::string& dir) {
-  std::vector<std::string> out;
-  DIR* d = opendir(dir.c_str());
-  while (struct dirent* e = d ? readdir(d) : nullptr)
-    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-  if (d) closedir(d);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-class FaultyFileSystemTest : public ::testing::Test {
- protected:
-  FaultyFileSystemTest() {
-    table_.roots['c'] = tmp_.MakeDir("c");
-    table_.roots['d'] = tmp_.MakeDir("d");
-    posix_ = MakePosixFileSystem(table_);
-  }
-  TempDir tmp_;
-  DriveTable table_;
-  std::unique_ptr<PosixFileSystem> posix_;
-};
+// The faulty file system wraps the POSIX one on drives C: and D:.
+using FaultyFileSystemTest = testing::TwoDriveTest;
 
 TEST_F(FaultyFileSystemTest, DiskFullInTheMiddleOfACopyLeavesTheOldTargetAndNoTemporaryFile) {
   tmp_.Write("c/big.bin", std::string(3 * kCopyChunkBytes, 'n'));
   tmp_.Write("d/big.bin", "old target");
   tmp_.SetMTime("d/big.bin", 1000000000);
-  FaultyFileSystem fs(*posix_);
+  FaultyFileSystem fs(*fs_);
   fs.FailCopyWrite(2);
   EXPECT_LT(fs.CopyWithStamp("C:\\BIG.BIN", "D:\\BIG.BIN", {}), 0);
   EXPECT_EQ(fs.copyWrites(), 2);
@@ -116,7 +96,7 @@ TEST_F(FaultyFileSystemTest, RefusedMetadataIsSkippedButAFailedStampFailsTheCopy
 TEST_F(FaultyFileSystemTest, NthWriteCountsAcrossCopies) {
   for (const char* n : {"c/1.txt", "c/2.txt", "c/3.txt", "c/4.txt"}) tmp_.Write(n, "x");
   tmp_.Write("c/empty.txt", "");
-  FaultyFileSystem fs(*posix_);
+  FaultyFileSystem fs(*fs_);
   fs.FailCopyWrite(3);
   EXPECT_EQ(fs.CopyWithStamp("C:\\1.TXT", "D:\\1.TXT", {}), 1);
   EXPECT_EQ(fs.CopyWithStamp("C:\\EMPTY.TXT", "D:\\EMPTY.TXT", {}), 0);  // writes nothing
@@ -129,7 +109,7 @@ TEST_F(FaultyFileSystemTest, NthWriteCountsAcrossCopies) {
 TEST_F(FaultyFileSystemTest, FailedReplacementLeavesTheOldTargetAndNoTemporaryFile) {
   tmp_.Write("c/a.txt", "new");
   tmp_.Write("d/a.txt", "old");
-  FaultyFileSystem fs(*posix_);
+  FaultyFileSystem fs(*fs_);
   fs.FailCopyCommit(true);
   EXPECT_LT(fs.CopyWithStamp("C:\\A.TXT", "D:\\A.TXT", {}), 0);
   EXPECT_LT(fs.CopyWithStamp("C:\\A.TXT", "D:\\B.TXT", {}), 0);
@@ -142,7 +122,7 @@ TEST_F(FaultyFileSystemTest, FailedReplacementLeavesTheOldTargetAndNoTemporaryFi
 
 TEST_F(FaultyFileSystemTest, RenamesAndErasesFailWhereAsked) {
   for (const char* n : {"c/a.txt", "c/b.txt", "c/c.txt", "c/d.txt"}) tmp_.Write(n, "x");
-  FaultyFileSystem fs(*posix_);
+  FaultyFileSystem fs(*fs_);
   fs.FailRenames("b.txt");
   EXPECT_FALSE(fs.Rename("C:\\B.TXT", "C:\\B.~TX"));
   EXPECT_FALSE(fs.Rename("C:\\A.TXT", "C:\\B.TXT"));  // matched by the target
@@ -163,7 +143,7 @@ TEST_F(FaultyFileSystemTest, RenamesAndErasesFailWhereAsked) {
 }
 
 TEST_F(FaultyFileSystemTest, ChosenFreeSpacePerDrive) {
-  FaultyFileSystem fs(*posix_);
+  FaultyFileSystem fs(*fs_);
   fs.SetFreeSpace('D', 1234);
   fs.SetFreeSpace('x', 99);
   EXPECT_EQ(fs.FreeSpace("d:\\"), 1234);
@@ -175,11 +155,11 @@ TEST_F(FaultyFileSystemTest, ChosenFreeSpacePerDrive) {
 TEST_F(FaultyFileSystemTest, HooksGoAwayWithTheWrapper) {
   tmp_.Write("c/a.txt", "x");
   {
-    FaultyFileSystem fs(*posix_);
+    FaultyFileSystem fs(*fs_);
     fs.FailCopyWrite(1);
     fs.FailCopyCommit(true);
   }
-  EXPECT_EQ(posix_->CopyWithStamp("C:\\A.TXT", "D:\\A.TXT", {}), 1);
+  EXPECT_EQ(fs_->CopyWithStamp("C:\\A.TXT", "D:\\A.TXT", {}), 1);
 }
 
 }  // namespace

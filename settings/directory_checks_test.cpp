@@ -1,6 +1,5 @@
 #include "settings/directory_checks.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -50,18 +49,10 @@ bool IsHostDir(const std::string& path) {
 }
 
 void Collect(const std::string& root, const std::string& rel, std::vector<std::string>& out) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir((root + "/" + rel).c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != ".." && IsHostDir(root + "/" + rel + "/" + n)) names.push_back(n);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  for (const auto& n : names) {
-    out.push_back(rel + "/" + n);
-    Collect(root, rel + "/" + n, out);
+  for (const std::string& name : testing::HostNames(root + "/" + rel)) {
+    if (!IsHostDir(root + "/" + rel + "/" + name)) continue;
+    out.push_back(rel + "/" + name);
+    Collect(root, rel + "/" + name, out);
   }
 }
 
@@ -96,6 +87,41 @@ class DirectoryTest : public ::testing::Test {
   testing::UnusedProgramRunner programs;
   Services sv{fs, *profile, ui, programs};
   SharedState st;
+
+  // One row of a table, on drives of its own so that nothing is left over from the row before.
+  struct Row {
+    TempDir dir;
+    std::unique_ptr<PosixFileSystem> real;
+    std::unique_ptr<LoggingFileSystem> fs;
+    std::unique_ptr<Services> sv;
+    SharedState st;
+  };
+  // Fresh drives C: and D: holding `folders`, the real file system on them (logged), this
+  // fixture's settings file and boxes (the earlier boxes forgotten, `answers` queued), and a
+  // state whose pair is usable.
+  std::unique_ptr<Row> FreshRow(std::initializer_list<const char*> folders, int16_t createNewDir,
+                                const std::vector<MbResult>& answers) {
+    auto row = std::make_unique<Row>();
+    row->real = MakeDrives(row->dir);
+    for (const char* folder : folders) row->dir.MakeDir(folder);
+    row->fs = std::make_unique<LoggingFileSystem>(*row->real);
+    row->sv.reset(new Services{*row->fs, *profile, ui, programs});
+    row->st.flags.PairUsable = 1;
+    row->st.settings.CreateNewDir = createNewDir;
+    ui.boxes.clear();
+    ui.answers.assign(answers.begin(), answers.end());
+    return row;
+  }
+  // The boxes shown, the flags and (when given) the current directory a row ends with.
+  void ExpectOutcome(const Row& row, const std::vector<RecordedBox>& boxes, int16_t pairUsable,
+                     int16_t stopSequence, const char* current) {
+    EXPECT_EQ(ui.boxes, boxes);
+    EXPECT_EQ(row.st.flags.PairUsable, pairUsable);
+    EXPECT_EQ(row.st.flags.StopSequence, stopSequence);
+    if (current) {
+      EXPECT_EQ(row.real->CurrentDirectory(), current);
+    }
+  }
 };
 
 // The question asked about a missing directory.
@@ -225,27 +251,10 @@ TEST_F(DirectoryTest, CheckDirectoryAnswersAndOptions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir fresh;  // nothing is left over from the previous case
-    DriveTable table;
-    fresh.MakeDir("c/HERE");
-    table.roots['c'] = fresh / "c";
-    auto cfs = MakePosixFileSystem(table);
-    Services csv{*cfs, *profile, ui, programs};
-    SharedState cst;
-    cst.flags.PairUsable = 1;
-    cst.settings.CreateNewDir = c.createNewDir;
-    ui.boxes.clear();
-    ui.answers.assign(c.answers.begin(), c.answers.end());
-
-    CheckDirectory(csv, cst, c.directory);
-    EXPECT_EQ(ui.boxes, c.boxes);
-    EXPECT_EQ(cst.flags.PairUsable, c.pairUsable);
-    EXPECT_EQ(cst.flags.StopSequence, c.stopSequence);
-    struct stat s;
-    EXPECT_EQ(stat((fresh / "c/NEW/SUB").c_str(), &s) == 0, c.made);
-    if (c.current) {
-      EXPECT_EQ(cfs->CurrentDirectory(), c.current);
-    }
+    auto row = FreshRow({"c/HERE"}, c.createNewDir, c.answers);
+    CheckDirectory(*row->sv, row->st, c.directory);
+    ExpectOutcome(*row, c.boxes, c.pairUsable, c.stopSequence, c.current);
+    EXPECT_EQ(IsHostDir(row->dir / "c/NEW/SUB"), c.made);
   }
 }
 
@@ -297,31 +306,12 @@ TEST_F(DirectoryTest, CheckBatchPairAnswersAndOptions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir fresh;
-    fresh.MakeDir("c/a");
-    fresh.MakeDir("d/b");
-    DriveTable table;
-    table.roots['c'] = fresh / "c";
-    table.roots['d'] = fresh / "d";
-    auto cfs = MakePosixFileSystem(table);
-    LoggingFileSystem logged(*cfs);
-    Services csv{logged, *profile, ui, programs};
-    SharedState cst;
-    cst.flags.PairUsable = 1;
-    cst.settings.CreateNewDir = c.createNewDir;
-    ui.boxes.clear();
-    ui.answers.assign(c.answers.begin(), c.answers.end());
-
-    CheckBatchPair(csv, cst, c.pair);
-    EXPECT_EQ(ui.boxes, c.boxes);
-    EXPECT_EQ(cst.flags.PairUsable, c.pairUsable);
-    EXPECT_EQ(cst.flags.StopSequence, c.stopSequence);
-    EXPECT_EQ(FoldersUnder(fresh.path()), c.folders);
-    if (c.current) {
-      EXPECT_EQ(cfs->CurrentDirectory(), c.current);
-    }
+    auto row = FreshRow({"c/a", "d/b"}, c.createNewDir, c.answers);
+    CheckBatchPair(*row->sv, row->st, c.pair);
+    ExpectOutcome(*row, c.boxes, c.pairUsable, c.stopSequence, c.current);
+    EXPECT_EQ(FoldersUnder(row->dir.path()), c.folders);
     if (c.untested) {
-      for (const auto& entry : logged.log) {
+      for (const auto& entry : row->fs->log) {
         EXPECT_EQ(entry.find(c.untested), std::string::npos) << "tested: " << entry;
       }
     }

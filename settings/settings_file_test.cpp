@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,23 +84,22 @@ class LoggingProfile : public ProfileServiceWrapper {
   }
   bool Erase(std::string_view f) override {
     events_.push_back("erase " + std::string(f));
-    if (failErase) {
-      lastError_ = "Permission denied";
-      return false;
-    }
-    return ProfileServiceWrapper::Erase(f);
+    return !FailsAsAsked(failErase, "Permission denied") && ProfileServiceWrapper::Erase(f);
   }
   bool Truncate(std::string_view f) override {
     events_.push_back("truncate " + std::string(f));
-    if (failTruncate) {
-      lastError_ = "Read-only file system";
-      return false;
-    }
-    return ProfileServiceWrapper::Truncate(f);
+    return !FailsAsAsked(failTruncate, "Read-only file system") &&
+           ProfileServiceWrapper::Truncate(f);
   }
   std::string LastError() override { return lastError_; }
 
  private:
+  // `fail`, and then `reason` becomes the last error.
+  bool FailsAsAsked(bool fail, const char* reason) {
+    if (fail) lastError_ = reason;
+    return fail;
+  }
+
   std::vector<std::string>& events_;
   std::string lastError_;
 };
@@ -118,6 +118,28 @@ class SettingsFileTest : public ::testing::Test {
       }
     }
     return w;
+  }
+  // The fatal error that LoadSettings ends with; nullopt when it returns.
+  std::optional<FatalIoError> LoadEndingFatally() {
+    try {
+      LoadSettings(sv, st);
+    } catch (const FatalIoError& e) {
+      return e;
+    }
+    return std::nullopt;
+  }
+  // The keys that take their defaults without a word (CleanUp, UseSubOnly, Incl, Excl and
+  // ExtString) were set to them and written back, with no box shown.
+  void ExpectSilentDefaultsWritten() const {
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(st.settings.CleanUp, 0);
+    EXPECT_EQ(st.settings.UseSubOnly, 0);
+    EXPECT_EQ(st.settings.Incl, 0);
+    EXPECT_EQ(st.settings.Excl, 1);
+    EXPECT_EQ(st.settings.ExtString, "");
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"write CleanUp=0", "write UseSubOnly=0",
+                                                  "write Incl=0", "write Excl=1",
+                                                  "write ExtString="}));
   }
 
   TempDir dir;
@@ -246,15 +268,8 @@ TEST_F(SettingsFileTest, KeysWithDefaultsAreFilledInSilently) {
   st.settings.ExtString = "OLD";
   LoadSettings(sv, st);
 
-  EXPECT_TRUE(ui.boxes.empty());
-  EXPECT_EQ(st.settings.CleanUp, 0);
-  EXPECT_EQ(st.settings.UseSubOnly, 0);
-  EXPECT_EQ(st.settings.Incl, 0);
-  EXPECT_EQ(st.settings.Excl, 1);
-  EXPECT_EQ(st.settings.ExtString, "");
+  ExpectSilentDefaultsWritten();
   EXPECT_EQ(st.ext.ExtCount, 0);
-  EXPECT_EQ(Writes(), (std::vector<std::string>{"write CleanUp=0", "write UseSubOnly=0",
-                                                "write Incl=0", "write Excl=1", "write ExtString="}));
   EXPECT_EQ(Ini(),
             "[TANDRELL]\nTwynOnly=1\nAdd1To2=0\nAddBothWays=0\nConfirmEveryFile=1\nCreateBackup=1\n"
             "CreateNewDir=0\nSelectSeparate=1\nUseDir1=0\nUseDir1And=0\nUseBatchFile=0\n"
@@ -270,15 +285,8 @@ TEST_F(SettingsFileTest, SilentKeysWrittenAs2OrStarCountAsMissing) {
   WriteIni(file);
   LoadSettings(sv, st);
 
-  EXPECT_TRUE(ui.boxes.empty());
-  EXPECT_EQ(st.settings.CleanUp, 0);
-  EXPECT_EQ(st.settings.UseSubOnly, 0);
-  EXPECT_EQ(st.settings.Incl, 0);
-  EXPECT_EQ(st.settings.Excl, 1);
-  EXPECT_EQ(st.settings.ExtString, "");
+  ExpectSilentDefaultsWritten();
   EXPECT_EQ(st.include.ExtList, "");
-  EXPECT_EQ(Writes(), (std::vector<std::string>{"write CleanUp=0", "write UseSubOnly=0",
-                                                "write Incl=0", "write Excl=1", "write ExtString="}));
   EXPECT_NE(Ini().find("\r\nCleanUp=0\r\n"), std::string::npos);
   EXPECT_NE(Ini().find("\r\nExtString=\r\n"), std::string::npos);
 }
@@ -342,15 +350,12 @@ TEST_F(SettingsFileTest, WithBothFilesTheHeldValuesGoOverTheCurrentFileAndAreRea
 TEST_F(SettingsFileTest, OldFileThatCannotBeDeletedEndsTheProgram) {
   dir.Write("TANDRL82.INI", "");
   profile.failErase = true;
-  try {
-    LoadSettings(sv, st);
-    FAIL() << "no fatal error";
-  } catch (const FatalIoError& e) {
-    EXPECT_EQ(e.file(), dir / "TANDRL82.INI");
-    EXPECT_EQ(e.reason(), "Permission denied");
-    EXPECT_NE(std::string(e.what()).find(dir / "TANDRL82.INI"), std::string::npos);
-    EXPECT_NE(std::string(e.what()).find("Permission denied"), std::string::npos);
-  }
+  const std::optional<FatalIoError> e = LoadEndingFatally();
+  ASSERT_TRUE(e) << "no fatal error";
+  EXPECT_EQ(e->file(), dir / "TANDRL82.INI");
+  EXPECT_EQ(e->reason(), "Permission denied");
+  EXPECT_NE(std::string(e->what()).find(dir / "TANDRL82.INI"), std::string::npos);
+  EXPECT_NE(std::string(e->what()).find("Permission denied"), std::string::npos);
   EXPECT_EQ(ui.boxes, std::vector<RecordedBox>{NoticeBox(kMigrate)});
   EXPECT_FALSE(dir.Exists("TANDRELL.INI"));
 }
@@ -359,13 +364,10 @@ TEST_F(SettingsFileTest, FileThatCannotBeEmptiedForTheUpgradeEndsTheProgram) {
   const std::string file = WithLine(kCompleteFile, "CreateNewDir", "");
   WriteIni(file);
   profile.failTruncate = true;
-  try {
-    LoadSettings(sv, st);
-    FAIL() << "no fatal error";
-  } catch (const FatalIoError& e) {
-    EXPECT_EQ(e.file(), dir / "TANDRELL.INI");
-    EXPECT_NE(std::string(e.what()).find("Read-only file system"), std::string::npos);
-  }
+  const std::optional<FatalIoError> e = LoadEndingFatally();
+  ASSERT_TRUE(e) << "no fatal error";
+  EXPECT_EQ(e->file(), dir / "TANDRELL.INI");
+  EXPECT_NE(std::string(e->what()).find("Read-only file system"), std::string::npos);
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(Ini(), file);
 }

@@ -1,6 +1,5 @@
 #include "platform/headless/harness.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <system_error>
 
 #include "platform/headless/headless_ui.h"
+#include "support/ascii_text.h"
 
 namespace tandrell {
 
@@ -42,7 +42,7 @@ std::optional<HarnessOptions> ParseHarnessArgs(const std::vector<std::string>& a
       // L=BYTES
       int64_t bytes = -1;
       const char* end = value.data() + value.size();
-      bool ok = value.size() >= 3 && std::isalpha(static_cast<unsigned char>(value[0])) &&
+      bool ok = value.size() >= 3 && IsAsciiLetter(value[0]) &&
                 value[1] == '=';
       if (ok) {
         auto [ptr, ec] = std::from_chars(value.data() + 2, end, bytes);
@@ -52,8 +52,7 @@ std::optional<HarnessOptions> ParseHarnessArgs(const std::vector<std::string>& a
         error = "--free wants L=BYTES, not '" + value + "'";
         return std::nullopt;
       }
-      options.freeSpace[static_cast<char>(std::tolower(static_cast<unsigned char>(value[0])))] =
-          bytes;
+      options.freeSpace[LowerChar(value[0])] = bytes;
     }
   }
   return options;

@@ -26,16 +26,6 @@ const char* ButtonsWord(MbButtons buttons) {
   return "?";
 }
 
-const char* AnswerWord(MbResult result) {
-  switch (result) {
-    case MbResult::Ok: return "ok";
-    case MbResult::Cancel: return "cancel";
-    case MbResult::Yes: return "yes";
-    case MbResult::No: return "no";
-  }
-  return "?";
-}
-
 HeadlessWindow* AsHeadless(Window* window) { return dynamic_cast<HeadlessWindow*>(window); }
 
 }  // namespace

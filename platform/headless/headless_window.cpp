@@ -4,21 +4,9 @@
 #include <utility>
 
 #include "resources/control_ids.h"
+#include "support/ascii_text.h"
 
 namespace tandrell {
-namespace {
-
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Case-insensitive order of sorted lists (ASCII letters fold; other bytes compare as
-// unsigned).
-bool LessNoCase(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
-  });
-}
-
-}  // namespace
 
 HeadlessWindow::HeadlessWindow(WindowHost& host, const DialogTemplate& tmpl,
                                WindowHandler& handler, ShowState show)
@@ -116,7 +104,7 @@ int HeadlessWindow::ListAdd(int id, std::string_view entry) {
   auto pos = c->items.end();
   if (c->tmpl->sorted)
     pos = std::upper_bound(c->items.begin(), c->items.end(), entry,
-                           [](std::string_view a, const std::string& b) { return LessNoCase(a, b); });
+                           [](std::string_view a, const std::string& b) { return LessIgnoreCase(a, b); });
   int index = static_cast<int>(pos - c->items.begin());
   c->items.insert(pos, std::string(entry));
   // The selection stays on the entry it was on.

@@ -15,6 +15,29 @@
 namespace tandrell {
 namespace {
 
+struct AnswerName {
+  MbResult answer;
+  const char* word;
+};
+constexpr AnswerName kAnswerNames[] = {
+    {MbResult::Yes, "yes"}, {MbResult::No, "no"}, {MbResult::Cancel, "cancel"}, {MbResult::Ok, "ok"}};
+
+}  // namespace
+
+const char* AnswerWord(MbResult answer) {
+  for (const AnswerName& n : kAnswerNames)
+    if (n.answer == answer) return n.word;
+  return "?";
+}
+
+std::optional<MbResult> AnswerOfWord(std::string_view word) {
+  for (const AnswerName& n : kAnswerNames)
+    if (word == n.word) return n.answer;
+  return std::nullopt;
+}
+
+namespace {
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view TrimLeft(std::string_view s) {
@@ -57,11 +80,10 @@ class LineParser {
     if (verb == "answer") {
       std::string_view word = ExpectLastWord(rest, "an answer");
       action_.kind = ActionKind::Answer;
-      if (word == "yes") action_.answer = MbResult::Yes;
-      else if (word == "no") action_.answer = MbResult::No;
-      else if (word == "cancel") action_.answer = MbResult::Cancel;
-      else if (word == "ok") action_.answer = MbResult::Ok;
-      else Fail("the answer must be yes, no, cancel or ok");
+      if (std::optional<MbResult> answer = AnswerOfWord(word))
+        action_.answer = *answer;
+      else
+        Fail("the answer must be yes, no, cancel or ok");
     } else if (verb == "click") {
       action_.kind = ActionKind::Click;
       std::string_view first = NextWord(rest);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,11 @@ struct ScriptAction {
 
   bool Targeted() const { return kind == ActionKind::Click && !target.empty(); }
 };
+
+// The word of a message box answer, as scripts give it and transcripts show it ("yes", "no",
+// "cancel", "ok"), and the answer of a word (nullopt for any other word).
+const char* AnswerWord(MbResult answer);
+std::optional<MbResult> AnswerOfWord(std::string_view word);
 
 // Parses a script. Blank lines and lines starting with '#' are skipped; a trailing carriage
 // return is ignored. `firstLine` numbers the first line of `script`. Throws ScriptSyntaxError

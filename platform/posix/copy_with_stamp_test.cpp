@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,24 +9,12 @@
 
 #include "platform/posix/dos_names.h"
 #include "platform/posix/posix_file_system.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/posix_drives.h"
 
 namespace tandrell {
 namespace {
 
-using testing::TempDir;
-
-// The host names in a folder, hidden ones included.
-std::vector<std::string> HostNames(const std::string& dir) {
-  std::vector<std::string> out;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return out;
-  while (struct dirent* e = readdir(d))
-    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-  closedir(d);
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using testing::HostNames;
 
 struct stat Stat(const std::string& path) {
   struct stat st {};
@@ -40,17 +27,7 @@ void SetNanoTime(const std::string& path, time_t sec, long nsec) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW), 0);
 }
 
-class CopyWithStampTest : public ::testing::Test {
- protected:
-  CopyWithStampTest() {
-    table_.roots['c'] = tmp_.MakeDir("c");
-    table_.roots['d'] = tmp_.MakeDir("d");
-    fs_ = MakePosixFileSystem(table_);
-  }
-  TempDir tmp_;
-  DriveTable table_;
-  std::unique_ptr<PosixFileSystem> fs_;
-};
+using CopyWithStampTest = testing::TwoDriveTest;
 
 TEST_F(CopyWithStampTest, NewTargetTakesBytesExactTimeModeAndLongHostName) {
   const std::string src = tmp_.Write("c/My Holiday Notes.text", "some bytes");

@@ -2,13 +2,13 @@
 
 #include <array>
 
+#include "support/ascii_text.h"
+
 namespace tandrell {
 
 namespace {
 
 using Fields = std::array<char, 11>;  // 8 name characters, 3 extension characters
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Fills one field from `text` (which ends at a dot or at its end) and returns the rest after it.
 std::string_view FillField(std::string_view text, char* field, size_t width) {
@@ -17,7 +17,7 @@ std::string_view FillField(std::string_view text, char* field, size_t width) {
     if (text[i] == '*') {
       while (out < width) field[out++] = '?';
     } else if (out < width) {
-      field[out++] = Upper(text[i]);
+      field[out++] = UpperChar(text[i]);
     }
   }
   return i < text.size() ? text.substr(i + 1) : std::string_view{};

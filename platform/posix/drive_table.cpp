@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "support/ascii_text.h"
+
 namespace tandrell {
 
 namespace {
 
 char DriveLetterOf(std::string_view name) {
   if (name.size() != 2 || name[1] != ':') return 0;
-  char c = name[0];
-  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return c >= 'a' && c <= 'z' ? c : 0;
+  return IsAsciiLetter(name[0]) ? LowerChar(name[0]) : 0;
 }
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/ascii_text.h"
+
 namespace tandrell {
 namespace {
 
@@ -11,13 +13,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 bool HasLineBreakOrNul(std::string_view s) {
@@ -92,7 +87,7 @@ void IniText::Parse() {
 std::optional<IniText::Range> IniText::FindSection(std::string_view section) const {
   section = Trim(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind != Kind::Section || !SameName(lines_[i].name, section)) continue;
+    if (lines_[i].kind != Kind::Section || !EqualsIgnoreCase(lines_[i].name, section)) continue;
     Range r;
     r.header = i;
     r.first = i + 1;
@@ -106,7 +101,7 @@ std::optional<IniText::Range> IniText::FindSection(std::string_view section) con
 const IniText::Line* IniText::FindKey(const Range& range, std::string_view key) const {
   key = Trim(key);
   for (size_t i = range.first; i < range.last; ++i) {
-    if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, key)) return &lines_[i];
+    if (lines_[i].kind == Kind::Key && EqualsIgnoreCase(lines_[i].name, key)) return &lines_[i];
   }
   return nullptr;
 }
@@ -130,7 +125,7 @@ std::vector<std::string> IniText::Keys(std::string_view section) const {
     const Line& line = lines_[i];
     if (line.kind != Kind::Key) continue;
     bool seen = std::any_of(keys.begin(), keys.end(),
-                            [&](const std::string& k) { return SameName(k, line.name); });
+                            [&](const std::string& k) { return EqualsIgnoreCase(k, line.name); });
     if (!seen) keys.emplace_back(line.name);
   }
   return keys;

@@ -9,21 +9,16 @@
 #include <vector>
 
 #include "platform/posix/dos_names.h"
-#include "tests/support/temp_dir.h"
+#include "platform/posix/unique_fd.h"
+#include "tests/support/posix_drives.h"
 
 namespace tandrell {
 namespace {
 
 using testing::TempDir;
 
-// Drives C: and D: on two fresh folders.
-class PosixFileSystemTest : public ::testing::Test {
+class PosixFileSystemTest : public testing::TwoDriveTest {
  protected:
-  PosixFileSystemTest() {
-    table_.roots['c'] = tmp_.MakeDir("c");
-    table_.roots['d'] = tmp_.MakeDir("d");
-    fs_ = MakePosixFileSystem(table_);
-  }
 
   // The entries of a search as "NAME/attr" texts, or the result code when nothing was found.
   std::vector<std::string> Search(std::string_view pattern, uint8_t mask) {
@@ -43,10 +38,6 @@ class PosixFileSystemTest : public ::testing::Test {
   void Symlink(const std::string& to, std::string_view rel) {
     ASSERT_EQ(symlink(to.c_str(), (tmp_ / rel).c_str()), 0);
   }
-
-  TempDir tmp_;
-  DriveTable table_;
-  std::unique_ptr<PosixFileSystem> fs_;
 };
 
 TEST_F(PosixFileSystemTest, SearchResultCodes) {
@@ -102,10 +93,11 @@ TEST_F(PosixFileSystemTest, SearchMaskAdmitsHiddenAndFoldersButNeverSystemEntrie
 TEST_F(PosixFileSystemTest, EntriesCarryLocalStampAndSixtyFourBitSize) {
   tmp_.Write("c/a.txt", "hello");
   tmp_.SetMTime("c/a.txt", testing::LocalTime(1993, 3, 7, 14, 5, 9));
-  const int fd = open((tmp_ / "c/big.bin").c_str(), O_WRONLY | O_CREAT, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, 5LL << 30), 0);  // sparse: 5 GiB without the disk space
-  close(fd);
+  {
+    const UniqueFd fd(open((tmp_ / "c/big.bin").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(fd.valid());
+    ASSERT_EQ(ftruncate(fd.get(), 5LL << 30), 0);  // sparse: 5 GiB without the disk space
+  }
   DirSearch s;
   DirEntry e;
   ASSERT_EQ(fs_->FindFirst("C:\\*.*", 0, s, e), kFindFound);

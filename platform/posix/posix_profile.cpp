@@ -11,22 +11,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/atomic_file.h"
 #include "platform/posix/ini_text.h"
+#include "platform/posix/unique_fd.h"
+#include "support/ascii_text.h"
 
 namespace tandrell {
 namespace {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 // Values are null-terminated texts for the program: an embedded NUL ends them.
 std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
@@ -159,14 +152,13 @@ class PosixProfile final : public ProfileService {
     auto path = Resolve(file);
     if (!path) return false;
     // O_NONBLOCK: a FIFO planted under the name must not hang the program.
-    int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    UniqueFd fd(open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644));
+    if (!fd.valid()) {
       lastError_ = ErrnoText(errno);
       return false;
     }
     struct stat st;
-    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
+    const bool regular = fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
     if (!regular) lastError_ = "not a regular file";
     return regular;
   }
@@ -192,12 +184,11 @@ class PosixProfile final : public ProfileService {
     struct stat st;
     if (lstat(exact.c_str(), &st) == 0) return exact;
     std::string best;
-    if (DIR* d = opendir(dir_->c_str())) {
-      while (dirent* e = readdir(d)) {
+    if (UniqueDir d(opendir(dir_->c_str())); d) {
+      while (dirent* e = readdir(d.get())) {
         std::string_view name(e->d_name);
-        if (SameNameIgnoringCase(name, file) && (best.empty() || name < best)) best = name;
+        if (EqualsIgnoreCase(name, file) && (best.empty() || name < best)) best = name;
       }
-      closedir(d);
     }
     return best.empty() ? exact : *dir_ + "/" + best;
   }
@@ -221,78 +212,44 @@ class PosixProfile final : public ProfileService {
 
   ReadResult ReadPath(const std::string& path, std::string& out) {
     out.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
       lastError_ = ErrnoText(errno);
       return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
       lastError_ = "not a regular file";
-      close(fd);
       return ReadResult::Failed;
     }
     char buf[65536];
     for (;;) {
-      ssize_t n = read(fd, buf, sizeof buf);
+      ssize_t n = read(fd.get(), buf, sizeof buf);
       if (n > 0) {
         out.append(buf, static_cast<size_t>(n));
       } else if (n == 0) {
         break;
       } else if (errno != EINTR) {
         lastError_ = ErrnoText(errno);
-        close(fd);
         return ReadResult::Failed;
       }
     }
-    close(fd);
     return ReadResult::Ok;
   }
 
   // Writes `content` to a temporary file beside `path`, flushes it and renames it over `path`.
   bool ReplaceFile(const std::string& path, const std::string& content) {
-    size_t slash = path.find_last_of('/');
-    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    std::string temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    struct stat old;
+    const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    AtomicFile file;
+    if (!file.Create(folder, name, 0600) || fchmod(file.fd(), mode) != 0 ||
+        !file.WriteAll(content) || !file.Finish(Durability::kSync) ||
+        !file.Commit(name, Replace::kAllowed)) {
       lastError_ = ErrnoText(errno);
       return false;
-    }
-    struct stat old;
-    mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = fchmod(fd, mode) == 0;
-    for (size_t done = 0; ok && done < content.size();) {
-      ssize_t n = write(fd, content.data() + done, content.size() - done);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        ok = false;
-        if (n == 0) errno = EIO;
-      }
-    }
-    if (ok) ok = fsync(fd) == 0;
-    int err = errno;
-    if (close(fd) != 0 && ok) {
-      ok = false;
-      err = errno;
-    }
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-      ok = false;
-      err = errno;
-    }
-    if (!ok) {
-      unlink(temp.c_str());
-      lastError_ = ErrnoText(err);
-      return false;
-    }
-    // Make the rename itself durable; a failure here leaves a correct file behind.
-    int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      fsync(dfd);
-      close(dfd);
     }
     return true;
   }

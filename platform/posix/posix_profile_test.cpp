@@ -1,6 +1,5 @@
 #include "platform/posix/posix_profile.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,23 +16,11 @@
 namespace tandrell {
 namespace {
 
+using testing::HostNames;
 using testing::TempDir;
 using namespace std::string_literals;
 
 constexpr const char* kIni = "TEST.INI";
-
-// The names in a folder, dot-files included.
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-  }
-  return names;
-}
 
 // Compares file contents; on a mismatch shows where they part instead of a megabyte of text.
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
@@ -183,7 +170,7 @@ TEST(PosixProfileWrite, ChangesOnlyWhatItMustAndKeepsEveryOtherByte) {
     ASSERT_TRUE(profile->WriteString(c.section, c.key, c.value, kIni));
     EXPECT_TRUE(SameBytes(dir.Read(kIni), c.after));
     EXPECT_EQ(profile->GetString(c.section, c.key, "<default>", 200, kIni), c.value);
-    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{kIni}) << "a temporary file was left";
+    EXPECT_EQ(HostNames(dir.path()), std::vector<std::string>{kIni}) << "a temporary file was left";
   }
 }
 
@@ -336,7 +323,7 @@ TEST(PosixProfileWrite, ReplacesTheFileWholeAndKeepsItsModeAndLink) {
   ASSERT_EQ(stat((dir / "real/settings.ini").c_str(), &after), 0);
   EXPECT_EQ(after.st_mode & 07777, 0604u);
   EXPECT_NE(after.st_ino, before.st_ino) << "the file was rewritten in place, not replaced";
-  EXPECT_EQ(Entries(dir / "real"), std::vector<std::string>{"settings.ini"});
+  EXPECT_EQ(HostNames(dir / "real"), std::vector<std::string>{"settings.ini"});
 }
 
 TEST(PosixProfileWrite, UnchangedValueLeavesTheFileAlone) {
@@ -385,7 +372,7 @@ TEST(PosixProfileFiles, FileNamesMatchTheHostFileInAnyCase) {
   EXPECT_EQ(profile->GetInt("S", "A", 0, "TANDRELL.INI"), 5);
   EXPECT_EQ(profile->HostPath("TANDRELL.INI"), dir / "tandrell.ini");
   EXPECT_TRUE(profile->WriteString("S", "A", "6", "TANDRELL.INI"));
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"tandrell.ini"});
+  EXPECT_EQ(HostNames(dir.path()), std::vector<std::string>{"tandrell.ini"});
   EXPECT_EQ(dir.Read("tandrell.ini"), "[S]\nA=6\n");
 }
 

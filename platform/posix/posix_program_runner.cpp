@@ -17,6 +17,9 @@
 #include <set>
 #include <thread>
 
+#include "platform/posix/unique_fd.h"
+#include "support/ascii_text.h"
+
 extern char** environ;
 
 namespace tandrell {
@@ -42,19 +45,8 @@ std::vector<std::string> SplitWords(std::string_view text) {
   return words;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool IsNotepad(std::string_view word) {
-  return EqualsNoCase(word, "NOTEPAD.EXE") || EqualsNoCase(word, "NOTEPAD");
+  return EqualsIgnoreCase(word, "NOTEPAD.EXE") || EqualsIgnoreCase(word, "NOTEPAD");
 }
 
 bool IsBareFileName(const std::string& word) {
@@ -179,10 +171,9 @@ constexpr unsigned long kForkedNoExec = 0x40;
 // a program of its own. False when the process is gone or the line cannot be read.
 bool ReadProcessStat(const std::string& pidDir, pid_t& parent, bool& forkedNoExec) {
   char line[1024];
-  int fd = open((pidDir + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  ssize_t n = read(fd, line, sizeof line - 1);
-  close(fd);
+  const UniqueFd fd(open((pidDir + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return false;
+  const ssize_t n = read(fd.get(), line, sizeof line - 1);
   if (n <= 0) return false;
   line[n] = '\0';
   // The command name in parentheses may hold anything, blanks and parentheses included: the
@@ -212,10 +203,10 @@ std::set<pid_t> ProcessesRunning(dev_t device, ino_t inode) {
     bool forkedNoExec = false;
   };
   std::map<pid_t, Found> found;
-  DIR* proc = opendir("/proc");
+  const UniqueDir proc(opendir("/proc"));
   if (!proc) return {};
   const pid_t self = getpid();
-  while (const dirent* entry = readdir(proc)) {
+  while (const dirent* entry = readdir(proc.get())) {
     char* end = nullptr;
     long pid = std::strtol(entry->d_name, &end, 10);
     if (pid <= 0 || !end || *end != '\0' || pid == self) continue;
@@ -238,7 +229,6 @@ std::set<pid_t> ProcessesRunning(dev_t device, ino_t inode) {
     if (n > 0 && std::string_view(target, static_cast<size_t>(n)).ends_with(kDeleted)) continue;
     found[static_cast<pid_t>(pid)] = process;
   }
-  closedir(proc);
 
   std::set<pid_t> pids;
   for (const auto& [pid, process] : found)
@@ -281,16 +271,10 @@ std::string PosixProgramRunner::ResolveInSettingsDir(const std::string& name) co
   struct stat st;
   if (lstat(exact.c_str(), &st) == 0) return exact;
   // The program speaks of its files in upper case; the host file may be spelt otherwise.
-  if (DIR* dir = opendir(settingsDir_.c_str())) {
-    std::string match;
-    while (const dirent* entry = readdir(dir)) {
-      if (EqualsNoCase(entry->d_name, name)) {
-        match = settingsDir_ + "/" + entry->d_name;
-        break;
-      }
+  if (const UniqueDir dir(opendir(settingsDir_.c_str())); dir) {
+    while (const dirent* entry = readdir(dir.get())) {
+      if (EqualsIgnoreCase(entry->d_name, name)) return settingsDir_ + "/" + entry->d_name;
     }
-    closedir(dir);
-    if (!match.empty()) return match;
   }
   return exact;  // a new file; the editor creates it on save
 }

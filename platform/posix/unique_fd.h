@@ -1,6 +1,8 @@
 #pragma once
+#include <dirent.h>
 #include <unistd.h>
 
+#include <memory>
 #include <utility>
 
 namespace tandrell {
@@ -36,5 +38,11 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+// Owns one open directory stream (opendir) and closes it on destruction.
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using UniqueDir = std::unique_ptr<DIR, DirCloser>;
 
 }  // namespace tandrell

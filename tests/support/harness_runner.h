@@ -1,8 +1,13 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tandrell::testing {
+
+// The lines of a transcript, and those of them that start with `prefix`, in order.
+std::vector<std::string> TranscriptLines(std::string_view transcript);
+std::vector<std::string> LinesStartingWith(std::string_view transcript, std::string_view prefix);
 
 struct HarnessResult {
   int exitCode = -1;

@@ -2,6 +2,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tandrell::testing {
 
@@ -31,6 +32,10 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// The names in the host folder `folder`, dot-files included (but not "." and ".."), sorted;
+// none when it cannot be read.
+std::vector<std::string> HostNames(const std::string& folder);
 
 // Seconds since the epoch for a local date and time.
 std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second);
