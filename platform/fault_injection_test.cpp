@@ -66,7 +66,7 @@ TEST_F(FaultyFileSystemTest, RefusedMetadataIsSkippedButAFailedStampFailsTheCopy
     } else if (c.chownErr != 0) {
       continue;
     }
-    FaultyFileSystem fs(*posix_);
+    FaultyFileSystem fs(*fs_);
     fs.FailCopyChmod(c.chmodErr);
     fs.FailCopyChown(c.chownErr);
     fs.FailCopyStamp(c.stampErr);
