@@ -3,14 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "support/ascii_text.h"
+
 namespace tandrell {
 
 // Alias levels a folder tries for a name before it settles the rare remaining claims otherwise.
 inline constexpr unsigned kAliasLevels = 32;
-
-// ASCII case changes: only the letters A-Z and a-z change, every other byte stays as it is.
-std::string UpperAscii(std::string_view text);
-std::string LowerAscii(std::string_view text);
 
 // True when the byte may stand in a DOS file name: letters, digits and ! # $ % & ' ( ) - @ ^ _
 // ` { } ~. Blanks, other punctuation, control bytes and bytes above 127 may not.
