@@ -9,6 +9,8 @@ packages=(
   fontconfig fonts-dejavu-core      # a font for the offscreen and Xvfb runs of the tests
   xvfb xauth                        # a real X server for the end-to-end window test
   rsync time bc                     # the benchmark: rsync to compare with, time and bc to measure
+  strace                            # the benchmark: system calls per file of a Twyn
+  openbox xdotool x11-utils         # bench/run.sh --gui: a window manager, keys, and xprop to see windows
 )
 
 missing=()
