@@ -10,7 +10,7 @@ packages=(
   xvfb xauth                        # a real X server for the end-to-end window test
   rsync time bc                     # the benchmark: rsync to compare with, time and bc to measure
   strace                            # the benchmark: system calls per file of a Twyn
-  openbox xdotool x11-utils         # bench/run.sh --gui: a window manager, keys, and xprop to see windows
+  xvfb openbox xdotool x11-utils    # bench/run.sh --gui: X server, window manager, keys, xprop to see windows
 )
 
 missing=()
