@@ -125,25 +125,26 @@ compare_trees() {  # SRC DST BACKUPS WHAT
   local src="$1" dst="$2" backups="$3" what="$4"
   listing "$src" > "$work/list1"
   listing "$dst" > "$work/list2.all"
-  # A backup keeps the name; its extension is "~" and the first two letters of the old one.
-  grep -v -P '^f\t[^\t]*\.~[^/\t]*\t' "$work/list2.all" > "$work/list2" || true
+  # A backup's name is the file's with its last three characters replaced by "~" and the
+  # first two of them: f000.dat -> f000.~da.
+  grep -v -P '^f\t[^\t]*~[^/\t]{2}\t' "$work/list2.all" > "$work/list2" || true
   if ! cmp -s "$work/list1" "$work/list2"; then
     diff "$work/list1" "$work/list2" | head -20 >&2
     fail "$what: Dir 2 differs from Dir 1 in names, sizes or stamps (< Dir 1, > Dir 2; first lines above)"
   fi
   if [ "$backups" -eq 1 ]; then
     awk -F'\t' -v OFS='\t' '$1 == "f" {
-        n = $2; i = match(n, /\.[^.\/]*$/); if (i) n = substr(n, 1, i) "~" substr(n, i + 1, 2)
+        n = $2; k = length(n); n = substr(n, 1, k - 3) "~" substr(n, k - 2, 2)
         print $1, n, $3 }' "$work/list1" | sort > "$work/backups.want"
-    grep -P '^f\t[^\t]*\.~[^/\t]*\t' "$work/list2.all" | cut -f1-3 | sort > "$work/backups.got" || true
+    grep -P '^f\t[^\t]*~[^/\t]{2}\t' "$work/list2.all" | cut -f1-3 | sort > "$work/backups.got" || true
     if ! cmp -s "$work/backups.want" "$work/backups.got"; then
       diff "$work/backups.want" "$work/backups.got" | head -20 >&2
       fail "$what: the backups in Dir 2 are not one of every file (< expected, > found)"
     fi
-  elif grep -q -P '\.~' "$work/list2.all"; then
+  elif grep -q -P '^f\t[^\t]*~[^/\t]{2}\t' "$work/list2.all"; then
     fail "$what: backups in Dir 2 where none were asked for"
   fi
-  if ! diff -r -q -x '*.~*' "$src" "$dst" > "$work/bytes" 2>&1; then
+  if ! diff -r -q -x '*~??' "$src" "$dst" > "$work/bytes" 2>&1; then
     head -20 "$work/bytes" >&2
     fail "$what: the bytes of Dir 2 differ from Dir 1"
   fi
