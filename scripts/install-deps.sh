@@ -8,6 +8,8 @@ packages=(
   libgtest-dev                      # GoogleTest
   fontconfig fonts-dejavu-core      # a font for the offscreen runs of the Qt tests
   rsync time bc                     # bench/run.sh: rsync to compare with, time and bc to measure
+  strace                            # bench/run.sh: system calls per file of a Twyn
+  xvfb openbox xdotool x11-utils    # bench/run.sh --gui: X server, window manager, keys, xprop
   fusefat dosfstools                # a FAT file system in user space for the tests of real media
 )
 
