@@ -62,7 +62,7 @@ class SampleTexts final : public WindowHandler {
       case 109:
         return "a:\\work\\reports";
       case 147:
-        return "BAK TMP $$$";
+        return "BAK,TMP,$$$";
       default:
         return "c:\\work";
     }
