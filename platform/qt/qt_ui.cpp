@@ -76,7 +76,15 @@ void QtUi::GiveBackActivation(QtWindow* owner) {
   // As the dialog manager does: the owner of a dialog or box that has closed becomes the active
   // window again, and with it the control that had its focus (the button that opened the
   // dialog, so that Enter presses it again). Not left to the window manager, which may
-  // activate some other window or, on Wayland, none.
+  // activate some other window or, on Wayland, none. While a progress dialog is open, it is
+  // the window the user works with (its Cancel takes the keys), and it gets the activation.
+  for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+    QtWindow& window = **it;
+    if (window.role() == WindowRole::Modeless && window.Alive() && window.widget()->isVisible()) {
+      window.widget()->activateWindow();
+      return;
+    }
+  }
   if (!owner || !owner->widget() || !owner->widget()->isVisible()) return;
   owner->widget()->activateWindow();
 }

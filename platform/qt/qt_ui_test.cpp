@@ -400,6 +400,10 @@ TEST_F(QtUiTest, MessageBoxBlocksItsOwnerButNotAProgressWindow) {
             MbResult::Ok);
   EXPECT_TRUE(mainHandler.commands.empty());
   EXPECT_EQ(progressHandler.commands, (Commands{{2, Notify::Clicked}}));
+  // The run goes on under the progress window: it is the active one again, so that its
+  // Cancel takes the keys.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::activeWindow() == WidgetOf(progress.get()); }));
   progress->End(0);
   main->End(0);
 }
