@@ -4,14 +4,11 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QIcon>
-#include <QImage>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QStringList>
 
 #include "editor/editor_window.h"
-#include "resources/tandrell_icon.h"
+#include "platform/qt/tandrell_icon_qt.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {  // before the window system is asked for anything
@@ -21,7 +18,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tandrell-editor"));
   QApplication::setApplicationDisplayName(QStringLiteral("Tandrell Editor"));
-  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage(tandrell::kTandrellIconXpm))));
+  // Its own app id, named after its hidden desktop entry, which gives its windows the program's
+  // icon in task bars and switchers (on Wayland the compositor takes the icon from there).
+  QGuiApplication::setDesktopFileName(QStringLiteral("tandrell-editor"));
+  QApplication::setWindowIcon(tandrell::TandrellIcon());
 
   const QStringList args = QApplication::arguments();
   if (args.size() != 2 || args[1].isEmpty()) {

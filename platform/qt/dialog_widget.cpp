@@ -366,6 +366,16 @@ void DialogWidget::closeEvent(QCloseEvent* event) {
   if (frameCloseIsCancel_) Emit(kIdCancel, Notify::Clicked);
 }
 
+void DialogWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A dialog has its size from its template and offers no maximize box; a window manager or a
+  // title bar drawn by Qt (on Wayland) may still maximize it, which would only move the fixed
+  // window into a corner of the screen. Back to its normal place at once.
+  if (event->type() == QEvent::WindowStateChange &&
+      (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
 bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     const std::size_t index = IndexOf(watched);

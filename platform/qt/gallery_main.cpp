@@ -64,7 +64,7 @@ class SampleTexts final : public WindowHandler {
       case kIdDir2Field:
         return "a:\\work\\reports";
       case kIdExtensions:
-        return "BAK TMP $$$";
+        return "BAK,TMP,$$$";
       default:
         return "c:\\work";
     }

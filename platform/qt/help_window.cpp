@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QUrl>
 
@@ -14,6 +15,15 @@ HelpWindow::HelpWindow() : QTextBrowser(nullptr) {
   setWindowIcon(TandrellIcon());
   setOpenExternalLinks(true);
   resize(640, 520);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QTextBrowser::keyPressEvent(event);
 }
 
 void HelpWindow::Open(const QString& hostPath) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -14,8 +15,19 @@
 namespace tandrell {
 namespace {
 
-constexpr char kRequest[] = "RAISE\n";
+// The request is one line: "RAISE", a blank and the activation token when there is one.
+constexpr char kRequest[] = "RAISE";
 constexpr int kConnectMs = 2000;
+// Tokens are short printable texts; anything else is no token of a launcher.
+constexpr int kMaxTokenBytes = 4096;
+constexpr qint64 kMaxRequestBytes = kMaxTokenBytes + 16;
+
+bool IsPrintableToken(const QByteArray& token) {
+  if (token.size() > kMaxTokenBytes) return false;
+  for (char c : token)
+    if (c <= ' ' || c == 0x7F) return false;
+  return true;
+}
 
 // The peer of a connected local socket runs as this user (a socket of another user's making
 // is no copy of ours).
@@ -29,7 +41,7 @@ bool PeerIsThisUser(const QLocalSocket& socket) {
 
 }  // namespace
 
-void RaiseMainWindow() {
+void RaiseMainWindow(const std::string& activationToken) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget->objectName() != QLatin1String("TANDRELL") || widget->isHidden()) continue;
     if (widget->isMinimized()) {
@@ -37,12 +49,31 @@ void RaiseMainWindow() {
     } else {
       widget->raise();
     }
+    // Qt's Wayland backend activates a window with the token in XDG_ACTIVATION_TOKEN when
+    // there is one (and takes it out); without one the compositor ignores the request while
+    // another program has the focus. Elsewhere the variable means nothing to Qt, and it must
+    // not reach the programs this copy starts later.
+    const bool withToken =
+        !activationToken.empty() && IsPrintableToken(QByteArray::fromStdString(activationToken));
+    if (withToken) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(activationToken));
     widget->activateWindow();
+    if (withToken) qunsetenv("XDG_ACTIVATION_TOKEN");
     return;
   }
 }
 
-QtInstanceGuard::QtInstanceGuard(std::string socketPath) : socketPath_(std::move(socketPath)) {}
+std::string StartupActivationToken() {
+  for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    const QByteArray token = qgetenv(name);
+    if (!token.isEmpty() && IsPrintableToken(token)) return token.toStdString();
+  }
+  return {};
+}
+
+QtInstanceGuard::QtInstanceGuard(std::string socketPath, RaiseRequest raise)
+    : socketPath_(std::move(socketPath)), raise_(std::move(raise)) {
+  if (!raise_) raise_ = [](const std::string& token) { RaiseMainWindow(token); };
+}
 
 QtInstanceGuard::~QtInstanceGuard() = default;
 
@@ -69,7 +100,10 @@ bool QtInstanceGuard::AskRunningCopy() {
   socket.connectToServer(QString::fromStdString(socketPath_));
   if (!socket.waitForConnected(kConnectMs)) return false;
   if (!PeerIsThisUser(socket)) return false;
-  socket.write(kRequest);
+  QByteArray request(kRequest);
+  const std::string token = StartupActivationToken();
+  if (!token.empty()) request += ' ' + QByteArray::fromStdString(token);
+  socket.write(request + '\n');
   socket.waitForBytesWritten(kConnectMs);
   socket.disconnectFromServer();
   return true;
@@ -86,12 +120,21 @@ bool QtInstanceGuard::Listen() {
     if (!server->listen(path)) return false;
   }
   QLocalServer* raw = server.get();
-  QObject::connect(raw, &QLocalServer::newConnection, raw, [raw] {
+  QObject::connect(raw, &QLocalServer::newConnection, raw, [this, raw] {
     while (QLocalSocket* socket = raw->nextPendingConnection()) {
-      // Reads the request whenever it arrives; the connection closes itself afterwards.
-      auto answer = [socket] {
-        if (!socket->canReadLine()) return;
-        if (socket->readLine().trimmed() == QByteArrayLiteral("RAISE")) RaiseMainWindow();
+      // Reads the request whenever it arrives; the connection closes itself afterwards. A
+      // line too long for a request is dropped unanswered.
+      socket->setReadBufferSize(kMaxRequestBytes);
+      auto answer = [this, socket] {
+        if (!socket->canReadLine()) {
+          if (socket->bytesAvailable() >= kMaxRequestBytes) socket->disconnectFromServer();
+          return;
+        }
+        const QByteArray line = socket->readLine(kMaxRequestBytes).trimmed();
+        const qsizetype blank = line.indexOf(' ');
+        const QByteArray word = blank < 0 ? line : line.left(blank);
+        const QByteArray token = blank < 0 ? QByteArray() : line.mid(blank + 1);
+        if (word == kRequest && IsPrintableToken(token)) raise_(token.toStdString());
         socket->disconnectFromServer();
       };
       QObject::connect(socket, &QLocalSocket::readyRead, socket, answer);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include <QFileInfo>
 #include <QTest>
@@ -33,6 +35,31 @@ void LeaveStaleSocket(const std::string& path) {
   close(fd);
 }
 
+// Sets an environment variable for the life of the object, or takes it away (nullptr), and
+// puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
+    if (value)
+      qputenv(name, value);
+    else
+      qunsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      qputenv(name_, *old_);
+    else
+      qunsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<QByteArray> old_;
+};
+
 class QtInstanceGuardTest : public testing::QtTest {
  protected:
   testing::TempDir dir_;
@@ -54,6 +81,49 @@ TEST_F(QtInstanceGuardTest, LaterCopyRestoresTheFirstCopysMinimizedMainWindow) {
   // The first copy answers from its event loop.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !widget->isMinimized(); }));
   EXPECT_TRUE(widget->isVisible());
+  main->End(0);
+}
+
+TEST_F(QtInstanceGuardTest, LaterCopyPassesItsActivationTokenToTheFirst) {
+  // A Wayland compositor moves the focus only with a token from the launcher.
+  struct Case {
+    const char* xdgToken;
+    const char* startupId;
+    std::string passed;
+  } cases[] = {
+      {"wayland-token-1", "startup-id-1", "wayland-token-1"},
+      {nullptr, "startup-id-2", "startup-id-2"},
+      {"", "startup-id-3", "startup-id-3"},
+      {nullptr, nullptr, ""},
+      // Not a token a launcher makes: passed as none, the request still raises the window.
+      {"two words\nRAISE", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> received;
+    QtInstanceGuard first(path_, [&](const std::string& token) { received.push_back(token); });
+    ASSERT_FALSE(first.AnotherCopyRuns());
+    {
+      ScopedEnv xdg("XDG_ACTIVATION_TOKEN", c.xdgToken);
+      ScopedEnv startup("DESKTOP_STARTUP_ID", c.startupId);
+      QtInstanceGuard second(path_);
+      EXPECT_TRUE(second.AnotherCopyRuns());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.empty(); })) << c.passed;
+    EXPECT_EQ(received, std::vector<std::string>{c.passed});
+  }
+}
+
+TEST_F(QtInstanceGuardTest, ActivationTokenDoesNotStayInTheFirstCopysEnvironment) {
+  ScopedEnv clean("XDG_ACTIVATION_TOKEN", nullptr);
+  QtUi ui;
+  RecordingHandler handler;
+  auto main =
+      ui.CreateMainWindow(SampleDialog(DialogKind::MainWindow), handler, ShowState::Minimized);
+  QWidget* widget = dynamic_cast<QtWindow&>(*main).widget();
+  RaiseMainWindow("wayland-token");
+  EXPECT_FALSE(widget->isMinimized());
+  // Programs started later (the editor) must not inherit a token that has been used.
+  EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
   main->End(0);
 }
 

@@ -72,6 +72,23 @@ QtUi::~QtUi() {
   while (waitCursors_ > 0) SetWaitCursor(false);
 }
 
+void QtUi::GiveBackActivation(QtWindow* owner) {
+  // As the dialog manager does: the owner of a dialog or box that has closed becomes the active
+  // window again, and with it the control that had its focus (the button that opened the
+  // dialog, so that Enter presses it again). Not left to the window manager, which may
+  // activate some other window or, on Wayland, none. While a progress dialog is open, it is
+  // the window the user works with (its Cancel takes the keys), and it gets the activation.
+  for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+    QtWindow& window = **it;
+    if (window.role() == WindowRole::Modeless && window.Alive() && window.widget()->isVisible()) {
+      window.widget()->activateWindow();
+      return;
+    }
+  }
+  if (!owner || !owner->widget() || !owner->widget()->isVisible()) return;
+  owner->widget()->activateWindow();
+}
+
 QtWindow* QtUi::LiveWindow(Window* window) const {
   auto* qt = dynamic_cast<QtWindow*>(window);
   return qt && qt->Alive() ? qt : nullptr;
@@ -82,11 +99,14 @@ MbResult QtUi::MessageBox(Window* owner, std::string_view text, std::string_view
   // A dead owner is no owner: the box still asks its question.
   QtWindow* ownerWindow = LiveWindow(owner);
   Busy busy(*this);
-  ProgramMessageBox box(ownerWindow ? ownerWindow->widget() : nullptr, ToQt(text), ToQt(caption),
-                        icon, buttons);
   // The owner takes no input while the box is open; a box without owner blocks nothing, so
   // that unowned windows (the progress dialogs) stay usable under it.
-  box.setWindowModality(ownerWindow ? Qt::WindowModal : Qt::NonModal);
+  ProgramMessageBox box(ownerWindow ? ownerWindow->widget() : nullptr, ToQt(text), ToQt(caption),
+                        icon, buttons, ownerWindow ? Qt::WindowModal : Qt::NonModal);
+  // Centred over its owner; a box without owner over the main window, which the user is
+  // looking at, not at the screen's corner.
+  QtWindow* anchor = ownerWindow ? ownerWindow : (main_ && main_->Alive() ? main_ : nullptr);
+  box.SetAnchor(anchor ? anchor->widget() : nullptr);
   QEventLoop loop;
   QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
   boxRuns_.push_back({ownerWindow, &box});
@@ -95,6 +115,8 @@ MbResult QtUi::MessageBox(Window* owner, std::string_view text, std::string_view
   loop.exec();
   boxRuns_.erase(std::find_if(boxRuns_.begin(), boxRuns_.end(),
                               [&box](const BoxRun& run) { return run.box == &box; }));
+  box.hide();
+  GiveBackActivation(LiveWindow(owner));
   return box.Answer();
 }
 
@@ -128,6 +150,7 @@ int QtUi::RunModal(const DialogTemplate& tmpl, Window* owner, WindowHandler& han
   // The dialog's loop has returned, so none of its events is being delivered: its widget can go
   // at once.
   delete window.Detach();
+  GiveBackActivation(LiveWindow(owner));
   return window.result();
 }
 

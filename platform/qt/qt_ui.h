@@ -59,6 +59,7 @@ class QtUi final : public Ui {
 
   // The live QtWindow behind `window`, or nullptr (none, dead, or not made here).
   QtWindow* LiveWindow(Window* window) const;
+  void GiveBackActivation(QtWindow* owner);
   void EndOwnedBy(QtWindow& owner);
   void Bury(QWidget* widget);
   void ScheduleFlush();

@@ -1,16 +1,20 @@
 #include "platform/qt/qt_ui.h"
 
+#include <cstdlib>
+
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/qt/dialog_widget.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/qt_test_support.h"
 #include "platform/qt/qt_window.h"
 #include "tests/support/temp_dir.h"
@@ -396,7 +400,177 @@ TEST_F(QtUiTest, MessageBoxBlocksItsOwnerButNotAProgressWindow) {
             MbResult::Ok);
   EXPECT_TRUE(mainHandler.commands.empty());
   EXPECT_EQ(progressHandler.commands, (Commands{{2, Notify::Clicked}}));
+  // The run goes on under the progress window: it is the active one again, so that its
+  // Cancel takes the keys.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::activeWindow() == WidgetOf(progress.get()); }));
   progress->End(0);
+  main->End(0);
+}
+
+TEST_F(QtUiTest, MessageBoxStandsCentredOverItsOwnerOrTheMainWindow) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  RecordingHandler mainHandler;
+  mainHandler.onCommand = [](Window&, int, Notify) {};
+  auto main =
+      ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), mainHandler, ShowState::Normal);
+  DialogWidget* mainWidget = WidgetOf(main.get());
+  struct Case {
+    const char* what;
+    bool owned;     // owned by the main window, else by no window
+    QPoint mainAt;  // where the main window stands, from the screen's top left
+    bool centred;   // the centred place lies on the screen
+  } cases[] = {
+      {"owned", true, QPoint(40, 30), true},
+      {"no owner: over the main window", false, QPoint(200, 120), true},
+      {"owner partly off the screen", true, QPoint(-300, -250), false},
+  };
+  for (const Case& c : cases) {
+    mainWidget->move(screen.topLeft() + c.mainAt);
+    QRect box;
+    Soon([&] {
+      QMessageBox* open = OpenMessageBox();
+      ASSERT_NE(open, nullptr);
+      box = open->geometry();
+      QTest::keyClick(open, Qt::Key_Return);
+    });
+    ui_->MessageBox(c.owned ? main.get() : nullptr, "Changes To Directory Selection Modes Must Be "
+                    "Saved As Default Settings", "Options", MbIcon::Information, MbButtons::Ok);
+    ASSERT_TRUE(box.isValid()) << c.what;
+    const QRect owner = mainWidget->geometry();
+    // Centred where it fits, and never cut off by the screen's edge.
+    EXPECT_TRUE(screen.contains(box)) << c.what;
+    if (c.centred) {
+      // Twice the centres, to compare them without rounding. A window system may count the
+      // position of a window not yet shown with or without its frame (here 2 pixels wide).
+      const int slack = 2 * 3;
+      EXPECT_LE(std::abs(2 * box.x() + box.width() - 2 * owner.x() - owner.width()), slack)
+          << c.what;
+      EXPECT_LE(std::abs(2 * box.y() + box.height() - 2 * owner.y() - owner.height()), slack)
+          << c.what;
+    }
+  }
+  main->End(0);
+}
+
+TEST(CentredPositionTest, CentresAndKeepsWithinTheArea) {
+  const QRect area(0, 0, 800, 600);
+  struct Case {
+    QRect anchor;
+    QSize size;
+    QPoint expected;
+  } cases[] = {
+      {QRect(100, 100, 400, 300), QSize(200, 100), QPoint(200, 200)},
+      // At the left and top edges: moved in just far enough.
+      {QRect(-300, -200, 400, 300), QSize(200, 100), QPoint(0, 0)},
+      // At the right and bottom edges.
+      {QRect(700, 550, 400, 300), QSize(200, 100), QPoint(600, 500)},
+      // Larger than the area: its top left stays visible.
+      {QRect(100, 100, 400, 300), QSize(1000, 700), QPoint(0, 0)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CentredPosition(c.anchor, c.size, area), c.expected) << c.anchor.x();
+  // Without an area nothing is moved in.
+  EXPECT_EQ(CentredPosition(QRect(-300, -200, 400, 300), QSize(200, 100), QRect()),
+            QPoint(-200, -100));
+}
+
+TEST_F(QtUiTest, FramesFollowTheTemplates) {
+  // The main window has a window menu (so a close box) and a minimize box; the dialogs have no
+  // window menu and so no close box; nothing of a fixed size offers maximize.
+  constexpr Qt::WindowFlags kBoxes = Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                     Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+  RecordingHandler handler;
+  handler.onCommand = [](Window&, int, Notify) {};
+  auto main = ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), handler,
+                                    ShowState::Normal);
+  EXPECT_EQ(WidgetOf(main.get())->windowFlags() & kBoxes,
+            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(WidgetOf(main.get())->windowType(), Qt::Window);
+
+  auto progress = ui_->OpenModeless(SampleDialog(DialogKind::Modeless), handler);
+  EXPECT_EQ(WidgetOf(progress.get())->windowFlags() & kBoxes, Qt::WindowFlags());
+  EXPECT_TRUE(WidgetOf(progress.get())->windowFlags() & Qt::WindowTitleHint);
+  progress->End(0);
+
+  Qt::WindowFlags modalFlags;
+  Soon([&] {
+    QWidget* dialog = WidgetOf(ui_->ActiveWindow());
+    modalFlags = dialog->windowFlags();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  RecordingHandler modalHandler;
+  ui_->RunModal(SampleDialog(), main.get(), modalHandler);
+  EXPECT_EQ(modalFlags & kBoxes, Qt::WindowFlags());
+  EXPECT_TRUE(modalFlags & Qt::WindowTitleHint);
+  EXPECT_EQ(modalFlags & Qt::WindowType_Mask, Qt::Dialog);
+
+  // Message boxes: a close box where the box can be escaped, none on a Yes/No question.
+  struct Box {
+    MbButtons buttons;
+    Qt::WindowFlags boxes;
+  } boxes[] = {
+      {MbButtons::Ok, Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint},
+      {MbButtons::YesNo, Qt::WindowFlags()},
+      {MbButtons::YesNoCancel, Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint},
+  };
+  for (const Box& b : boxes) {
+    Qt::WindowFlags flags;
+    Soon([&] {
+      QMessageBox* box = OpenMessageBox();
+      ASSERT_NE(box, nullptr);
+      flags = box->windowFlags();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    ui_->MessageBox(main.get(), "Text", "Caption", MbIcon::Question, b.buttons);
+    EXPECT_EQ(flags & kBoxes, b.boxes);
+  }
+  main->End(0);
+}
+
+TEST_F(QtUiTest, MainWindowComesBackFromAMaximize) {
+  RecordingHandler handler;
+  auto main =
+      ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), handler, ShowState::Normal);
+  DialogWidget* widget = WidgetOf(main.get());
+  const QSize size = widget->size();
+  widget->showMaximized();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !widget->isMaximized(); }));
+  EXPECT_EQ(widget->size(), size);
+  EXPECT_TRUE(widget->isVisible());
+  main->End(0);
+}
+
+TEST_F(QtUiTest, EnterPressesTheButtonThatOpenedADialogAgainOnceItHasClosed) {
+  // As in a Windows dialog: the focus goes back to the button that had it, and Enter presses
+  // the focused push button; the default button only when no button has the focus.
+  RecordingHandler mainHandler;
+  int dialogs = 0;
+  mainHandler.onCommand = [&](Window& w, int id, Notify) {
+    if (id != 150) return;
+    ++dialogs;
+    Soon([&] { QTest::keyClick(WidgetOf(ui_->ActiveWindow()), Qt::Key_Escape); });
+    RecordingHandler dialogHandler;
+    ui_->RunModal(SampleDialog(), &w, dialogHandler);
+    Soon([&] { QTest::keyClick(OpenMessageBox(), Qt::Key_Return); });
+    ui_->MessageBox(&w, "Previous Defaults Retained", "Options", MbIcon::Information,
+                    MbButtons::Ok);
+  };
+  auto main =
+      ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), mainHandler, ShowState::Normal);
+  DialogWidget* widget = WidgetOf(main.get());
+  QWidget* other = ControlOf(main.get(), 150);
+  QTest::mouseClick(other, Qt::LeftButton);
+  ASSERT_EQ(dialogs, 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == widget; }));
+  EXPECT_EQ(widget->focusWidget(), other);
+  KeyToWindow(widget, Qt::Key_Return);
+  EXPECT_EQ(dialogs, 2);
+  // From the edit field Enter presses the default button (OK, id 1).
+  ControlOf(main.get(), 147)->setFocus();
+  KeyToWindow(widget, Qt::Key_Return);
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_EQ(mainHandler.commands.back(), (std::pair<int, Notify>{1, Notify::Clicked}));
   main->End(0);
 }
 
@@ -439,6 +613,21 @@ TEST_F(QtUiTest, HelpShowsTheFileAtItsContentsOrSaysWhyNot) {
   EXPECT_TRUE(help->toPlainText().contains(QString::fromStdString(dir / "MISSING.HLP")));
   ui_->ShowHelp("", nullptr);
   EXPECT_TRUE(help->toPlainText().contains("cannot be opened"));
+}
+
+TEST_F(QtUiTest, EscapeClosesTheHelpWindowAndHelpOpensItAgain) {
+  testing::TempDir dir;
+  const std::string html = dir.Write("TANDRL30.HLP", "<html><body><h1>Contents</h1></body></html>");
+  ui_->ShowHelp(html, nullptr);
+  QWidget* help = ui_->HelpWidget();
+  ASSERT_TRUE(help->isVisible());
+  KeyToWindow(help, Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
+  ui_->ShowHelp(html, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  // Other keys stay the browser's.
+  KeyToWindow(help, Qt::Key_Down);
+  EXPECT_TRUE(help->isVisible());
 }
 
 }  // namespace
