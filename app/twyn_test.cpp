@@ -109,6 +109,35 @@ TEST_F(ProgramTest, SubdirectoryModeRefusesTwentySubdirectories) {
   }
 }
 
+// A subdirectory whose path is longer than a path can be is left out with a message, never cut
+// to a path that names another directory (which "Create New Directories" would then make).
+TEST_F(ProgramTest, SubdirectoryWithAnOverlongPathIsLeftOutNotCut) {
+  // Nine levels of folders: the ninth lies 86 characters deep, and 79 characters of its path
+  // would name a folder "d" in the eighth. The transcript doubles each backslash.
+  std::string host = "c/top", dos = "c:\\\\top";
+  tmp_.Write("c/top/f.txt", "top");
+  for (int level = 1; level <= 9; ++level) {
+    const std::string name = std::string(level == 1 ? 6 : 7, 'd') + std::to_string(level);
+    host += "/" + name;
+    dos += "\\\\" + name;
+    tmp_.Write(host + "/f.txt", name);
+  }
+  tmp_.MakeDir("b/top");
+  WriteIni(SubdirectoryIni("UseDir1And", "b:\\top", {{"CreateNewDir", "1"}}));
+  HarnessResult r = RunWithDriveB("click 111\nanswer ok\nkey enter\nclick 1\n");
+  ASSERT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_EQ(r.LinesStartingWith("message"),
+            (std::vector<std::string>{ErrorBox("The Directory Path " + dos +
+                                               " Is Longer Than 79 Characters - It Will Not Be "
+                                               "Twyned")}))
+      << r.transcript;
+  // Every level that fits is twyned; below the eighth nothing is made, under no cut name.
+  const std::string eighth = "b/top/dddddd1/ddddddd2/ddddddd3/ddddddd4/ddddddd5/ddddddd6/"
+                             "ddddddd7/ddddddd8";
+  EXPECT_EQ(tmp_.Read(eighth + "/f.txt"), "ddddddd8");
+  EXPECT_EQ(testing::HostNames(tmp_ / eighth), std::vector<std::string>{"f.txt"});
+}
+
 TEST_F(ProgramTest, SubdirectoriesOnlySkipsDir1AndHiddenDirectories) {
   tmp_.Write("c/top/f.txt", "top");
   tmp_.Write("c/top/Docs/f.txt", "docs");

@@ -23,6 +23,18 @@ bool ReadPathFields(Services& sv, SharedState& st, Window& mainWindow) {
   return !st.Dir1Path.empty() && !st.Dir2Path.empty();
 }
 
+// A path longer than a path field can hold is never cut: the cut path would name another
+// directory, which the pair check could then create and the run fill. Such a pair is left out,
+// and the user is told so. True when `path` fits.
+bool PathFits(Services& sv, const std::string& path) {
+  if (path.size() <= kMaxPath) return true;
+  sv.ui.MessageBox(nullptr,
+                   "The Directory Path " + path + " Is Longer Than " + std::to_string(kMaxPath) +
+                       " Characters - It Will Not Be Twyned",
+                   "Error", MbIcon::Exclamation, MbButtons::Ok);
+  return false;
+}
+
 void RunSubdirectoryModes(Services& sv, SharedState& st, EngineState& es, Window& mainWindow) {
   if (!ReadPathFields(sv, st, mainWindow)) return;
   SubdirTable table;
@@ -34,7 +46,8 @@ void RunSubdirectoryModes(Services& sv, SharedState& st, EngineState& es, Window
   st.flags.StopSequence = 0;
   for (int i = st.settings.UseDir1And == 1 ? 0 : 1;
        i < table.SubdirCount && st.flags.StopSequence == 0; ++i) {
-    st.Dir1Path = CutText(table.entries[i], kMaxPath);
+    if (!PathFits(sv, table.entries[i])) continue;
+    st.Dir1Path = table.entries[i];
     st.Dir2Path = st.Dir1Path;
     st.Dir2Path[0] = drive2;
     UpdateRun(sv, st, es, &mainWindow);
@@ -48,13 +61,16 @@ void RunBatch(Services& sv, SharedState& st, EngineState& es, int pairCount, Win
   for (int i = 0; i < pairCount && st.flags.StopSequence == 0; ++i) {
     std::string line = mainWindow.ListItem(kIdPairList, i);
     size_t blank = line.find(' ');
+    std::string dir1, dir2;
     if (blank == std::string::npos) {
-      st.Dir1Path.clear();
-      st.Dir2Path = CutText(line, kMaxPath);
+      dir2 = line;
     } else {
-      st.Dir1Path = CutText(line.substr(0, blank), kMaxPath);
-      st.Dir2Path = CutText(line.substr(blank + 1), kMaxPath);
+      dir1 = line.substr(0, blank);
+      dir2 = line.substr(blank + 1);
     }
+    if (!PathFits(sv, dir1) || !PathFits(sv, dir2)) continue;
+    st.Dir1Path = std::move(dir1);
+    st.Dir2Path = std::move(dir2);
     UpdateRun(sv, st, es, &mainWindow);
   }
 }
