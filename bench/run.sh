@@ -3,14 +3,13 @@
 # same trees, and prints medians, ratios, the Twyn's peak memory and its system calls per file.
 # With --gui it also times the same fresh Twyn in the real Qt window under Xvfb and openbox.
 #
-#   bench/run.sh [--runs N] [--small-only] [--gui] [--markdown] [--no-strace]
+#   bench/run.sh [--runs N] [--small-only] [--gui] [--no-strace]
 #                [--harness PATH] [--program PATH]
 #
 #   --runs N       timed runs of each case (default 3); the medians are reported
 #   --small-only   only the tree of small files
 #   --gui          also the real window: Enter on Twyn to the "Done" box, and start to the main
 #                  window mapped (needs Xvfb, openbox, xdotool, xprop)
-#   --markdown     print the results as Markdown tables, ready for the README
 #   --no-strace    skip the untimed runs under strace
 #
 # Trees: 20 directories x 300 files of 4 KiB, and 20 files of 32 MiB. Needs about 1.4 GiB of
@@ -29,9 +28,8 @@ harness="$root/build/app/tandrell-harness"
 program="$root/build/app/tandrell"
 small_only=0
 gui=0
-markdown=0
 use_strace=1
-usage="usage: $0 [--runs N] [--small-only] [--gui] [--markdown] [--no-strace] [--harness PATH] [--program PATH]"
+usage="usage: $0 [--runs N] [--small-only] [--gui] [--no-strace] [--harness PATH] [--program PATH]"
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="${2:?$usage}"; shift 2 ;;
@@ -39,7 +37,6 @@ while [ $# -gt 0 ]; do
     --program) program="${2:?$usage}"; shift 2 ;;
     --small-only) small_only=1; shift ;;
     --gui) gui=1; shift ;;
-    --markdown) markdown=1; shift ;;
     --no-strace) use_strace=0; shift ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
@@ -498,53 +495,28 @@ if [ "$use_strace" -eq 1 ]; then
 fi
 
 echo
-if [ "$markdown" -eq 1 ]; then
-  printf 'Median of %d runs, seconds (ratio: Twyn / other; below 1 is faster):\n\n' "$runs"
-  echo "| case | Twyn | other tool | ratio |"
+printf 'Median of %d runs, seconds (ratio: Twyn / other; below 1 is faster):\n\n' "$runs"
+echo "| case | Twyn | other tool | ratio |"
+echo "|---|---|---|---|"
+for r in "${rows[@]}"; do
+  IFS=$'\t' read -r label a b <<< "$r"
+  printf '| %s | %.3f | %.3f | %s |\n' "$label" "$a" "$b" "$(ratio "$a" "$b")"
+done
+echo
+if [ ${#calls[@]} -gt 0 ]; then
+  printf 'System calls per file of the small files (%d files; from `strace -f -c`, start-up included):\n\n' "${result[calls.files]}"
+  echo "| | system calls per file | of which failed | the most frequent |"
   echo "|---|---|---|---|"
-  for r in "${rows[@]}"; do
-    IFS=$'\t' read -r label a b <<< "$r"
-    printf '| %s | %.3f | %.3f | %s |\n' "$label" "$a" "$b" "$(ratio "$a" "$b")"
+  for r in "${calls[@]}"; do
+    IFS=$'\t' read -r label n failed top <<< "$r"
+    printf '| %s | %s | %s | %s |\n' "$label" "$n" "$failed" "$top"
   done
   echo
-  if [ ${#calls[@]} -gt 0 ]; then
-    printf 'System calls per file of the small files (%d files; from `strace -f -c`, start-up included):\n\n' "${result[calls.files]}"
-    echo "| | system calls per file | of which failed | the most frequent |"
-    echo "|---|---|---|---|"
-    for r in "${calls[@]}"; do
-      IFS=$'\t' read -r label n failed top <<< "$r"
-      printf '| %s | %s | %s | %s |\n' "$label" "$n" "$failed" "$top"
-    done
-    echo
-  fi
-  printf 'Peak memory of the headless Twyn: %s MiB.\n' "$(mib "$peak_kib")"
-  if [ "$gui" -eq 1 ]; then
-    printf 'The real window runs under Xvfb and openbox and is timed from Enter on Twyn until the\n'
-    printf '"Done" box is mapped; the harness from its start to its end. The main window is mapped\n'
-    printf '%s ms after the start (median), and the program peaks at %s MiB.\n' \
-      "$(ms "${result[small.guimap]}")" "$(mib "$gui_peak_kib")"
-  fi
-else
-  printf 'median seconds of %d runs (ratio: Twyn / other; below 1 is faster)\n' "$runs"
-  printf '%-62s %9s %9s %7s\n' "case" "Twyn" "other" "ratio"
-  for r in "${rows[@]}"; do
-    IFS=$'\t' read -r label a b <<< "$r"
-    printf '%-62s %9.3f %9.3f %7s\n' "${label//\`/}" "$a" "$b" "$(ratio "$a" "$b")"
-  done
-  if [ ${#calls[@]} -gt 0 ]; then
-    printf '\nsystem calls per file, small files (%d files, strace -f -c, start-up included)\n' "${result[calls.files]}"
-    printf '%-28s %8s %8s   %s\n' "" "calls" "failed" "the most frequent"
-    for r in "${calls[@]}"; do
-      IFS=$'\t' read -r label n failed top <<< "$r"
-      printf '%-28s %8s %8s   %s\n' "${label//\`/}" "$n" "$failed" "$top"
-    done
-  fi
-  echo
-  printf 'peak memory of the headless Twyn: %s MiB\n' "$(mib "$peak_kib")"
-  if [ "$gui" -eq 1 ]; then
-    printf 'real window: main window mapped %s ms after the start (median); peak memory %s MiB\n' \
-      "$(ms "${result[small.guimap]}")" "$(mib "$gui_peak_kib")"
-    printf '(the real window is timed from Enter on Twyn to the "Done" box; the harness from its\n'
-    printf ' start to its end)\n'
-  fi
+fi
+printf 'Peak memory of the headless Twyn: %s MiB.\n' "$(mib "$peak_kib")"
+if [ "$gui" -eq 1 ]; then
+  printf 'The real window runs under Xvfb and openbox and is timed from Enter on Twyn until the\n'
+  printf '"Done" box is mapped; the harness from its start to its end. The main window is mapped\n'
+  printf '%s ms after the start (median), and the program peaks at %s MiB.\n' \
+    "$(ms "${result[small.guimap]}")" "$(mib "$gui_peak_kib")"
 fi
