@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
@@ -91,6 +94,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     seen_.clear();
     seenCount_ = 0;
     keepsStamps_.clear();
+    plainModes_.clear();
   }
 
   int FindFirst(std::string_view pattern, uint8_t mask, DirSearch& search,
@@ -400,11 +404,12 @@ class PosixFileSystemImpl final : public PosixFileSystem {
 
   // Makes a new temporary file in the folder `at`: an unnamed one where the file system can (a
   // crash then leaves nothing behind), else one under a hidden name that goes to `name`.
-  UniqueFd MakeTempFile(const OpenFolder& at, std::string& name) {
+  // An unnamed one is made with `mode` (less the umask), a named one with 0600.
+  UniqueFd MakeTempFile(const OpenFolder& at, std::string& name, mode_t mode) {
     name.clear();
     if (!noTmpFile_.count(at.st.st_dev)) {
       Announce(hooks_, SystemCall::kOpen);
-      UniqueFd fd(OpenUnnamedTemp(at.fd.get()));
+      UniqueFd fd(OpenUnnamedTemp(at.fd.get(), mode));
       if (fd.valid() || !TmpFileUnsupported(errno)) return fd;
       noTmpFile_.insert(at.st.st_dev);
     }
@@ -500,8 +505,40 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     return keeps;
   }
 
+  // Whether a file made in `folder` with the permission bits `mode` comes out with exactly
+  // these bits, so that no fchmod is needed: during a Twyn, on the file systems that keep them
+  // (see KeepsExactStamps: the same local ones), for plain bits that the umask leaves alone, in
+  // a folder without a default ACL (which would take the umask's place). Decided once per
+  // folder; everywhere else the bits are set after all.
+  bool CreatesWithMode(const OpenFolder& folder, mode_t mode) {
+    if ((mode & ~mode_t{0777}) != 0 || !KeepsExactStamps(folder) || (mode & Umask()) != 0)
+      return false;
+    auto [it, fresh] = plainModes_.try_emplace({folder.st.st_dev, folder.st.st_ino}, false);
+    if (fresh) {
+      Announce(hooks_, SystemCall::kOther);
+      const ssize_t n = fgetxattr(folder.fd.get(), "system.posix_acl_default", nullptr, 0);
+      it->second = n < 0 && (errno == ENODATA || errno == EOPNOTSUPP);
+    }
+    return it->second;
+  }
+  // The process's umask, read once (the program never changes it); all bits when unknown.
+  mode_t Umask() {
+    if (!umask_) {
+      umask_ = 0777;
+      std::ifstream status("/proc/self/status");
+      for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("Umask:")) continue;
+        umask_ = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+        break;
+      }
+    }
+    return *umask_;
+  }
+
   DosResolver dos_;
   IoHooks* hooks_ = nullptr;
+  std::optional<mode_t> umask_;
+  std::map<std::pair<dev_t, ino_t>, bool> plainModes_;  // per folder during a Twyn
   // What searches of this Twyn found: the status of each plain file, by folder (device, inode)
   // and host name. Cleared at the end of the Twyn.
   using Statuses = std::unordered_map<std::string, struct stat>;
@@ -569,7 +606,10 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   }
 
   std::string temp;  // empty while the temporary file has no name
-  UniqueFd out = MakeTempFile(dst->folder, temp);
+  // Where the new file is known to come out with the wanted permission bits, they need not be
+  // set again (see CreatesWithMode).
+  const bool modeGiven = CreatesWithMode(dst->folder, mode);
+  UniqueFd out = MakeTempFile(dst->folder, temp, modeGiven ? mode : 0600);
   if (!out.valid()) return -1;
   const bool unnamed = temp.empty();
   const int64_t bytes = CopyFileBytes(in.get(), out.get(), static_cast<uint64_t>(srcSt.st_size), hooks_);
@@ -592,7 +632,8 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
     }
     ok = err == 0 || MetadataRefused(err);
   }
-  if (ok) {
+  const bool chowned = replace && (oldOwner.first != geteuid() || oldOwner.second != getegid());
+  if (ok && !(modeGiven && temp.empty() && !chowned)) {
     int err = hooks_ ? hooks_->BeforeCopyChmod() : 0;
     Announce(hooks_, SystemCall::kChmod);
     if (err == 0 && fchmod(out.get(), mode) != 0) err = errno;

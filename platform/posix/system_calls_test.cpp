@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -35,6 +36,12 @@ struct CountingHooks : IoHooks {
   }
 };
 
+// The calls of `calls` that were made at all.
+std::map<SystemCall, int> Made(std::map<SystemCall, int> calls) {
+  std::erase_if(calls, [](const auto& c) { return c.second == 0; });
+  return calls;
+}
+
 size_t OpenDescriptors() {
   size_t n = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
@@ -54,6 +61,10 @@ class SystemCallTest : public ::testing::Test {
     const auto type = static_cast<unsigned long>(sf.f_type);
     readBack_ = type != EXT4_SUPER_MAGIC && type != XFS_SUPER_MAGIC && type != BTRFS_SUPER_MAGIC &&
                 type != TMPFS_MAGIC;
+    // There, a new file is made with its permission bits where the umask leaves them alone.
+    const mode_t mask = umask(022);
+    umask(mask);
+    chmods_ = readBack_ || (0644 & mask) != 0 ? 1 : 0;
   }
   ~SystemCallTest() override { fs_->SetIoHooks(nullptr); }
 
@@ -84,6 +95,7 @@ class SystemCallTest : public ::testing::Test {
   std::unique_ptr<PosixFileSystem> fs_;
   CountingHooks hooks_;
   bool readBack_ = false;
+  int chmods_ = 1;
 };
 
 // A new target: one open of the source and its status, an unnamed temporary file, the kernel
@@ -98,10 +110,10 @@ TEST_F(SystemCallTest, FreshCopyDuringATwyn) {
   const std::map<SystemCall, int> calls = CountSecondCopy(CopyOptions{.createOnly = true});
   const std::map<SystemCall, int> expected = {
       {SystemCall::kOpen, 2}, {SystemCall::kStat, readBack_ ? 2 : 1},
-      {SystemCall::kCopy, 1}, {SystemCall::kChmod, 1},
+      {SystemCall::kCopy, 1}, {SystemCall::kChmod, chmods_},
       {SystemCall::kStamp, 1}, {SystemCall::kLink, 1},
   };
-  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(Made(calls), Made(expected));
   EXPECT_EQ(OpenDescriptors(), fds) << "every descriptor is closed by the end of the Twyn";
   EXPECT_EQ(tmp_.Read("d/a.txt"), std::string(4096, 'x'));
   EXPECT_EQ(tmp_.MTime("d/a.txt"), 1500000000);
@@ -121,13 +133,35 @@ TEST_F(SystemCallTest, ReplacementDuringATwyn) {
   const std::map<SystemCall, int> calls = CountSecondCopy(CopyOptions{});
   const std::map<SystemCall, int> expected = {
       {SystemCall::kOpen, 2},  {SystemCall::kStat, readBack_ ? 3 : 2},
-      {SystemCall::kCopy, 1},  {SystemCall::kChmod, 1},
+      {SystemCall::kCopy, 1},  {SystemCall::kChmod, chmods_},
       {SystemCall::kStamp, 1}, {SystemCall::kLink, 1},
       {SystemCall::kRename, 1},
   };
-  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(Made(calls), Made(expected));
   EXPECT_EQ(tmp_.Read("d/a.txt"), std::string(4096, 'n'));
   EXPECT_EQ(tmp_.MTime("d/a.txt"), 1500000000);
+}
+
+// A new file made during a Twyn has the source's permission bits plus the owner's write bit,
+// whether they were given at its making or set afterwards.
+TEST_F(SystemCallTest, NewFilesGetTheirPermissionBits) {
+  const std::pair<mode_t, mode_t> cases[] = {{0444, 0644}, {0640, 0640}, {0666, 0666}, {0700, 0700}};
+  fs_->BeginTwyn();
+  for (const auto& [from, to] : cases) {
+    const std::string name = "m" + std::to_string(from) + ".txt";
+    tmp_.Write("c/" + name, "x");
+    ASSERT_EQ(chmod((tmp_ / ("c/" + name)).c_str(), from), 0);
+  }
+  Scan("C:\\*.*");
+  Scan("D:\\*.*");
+  for (const auto& [from, to] : cases) {
+    const std::string name = "M" + std::to_string(from) + ".TXT";
+    EXPECT_EQ(fs_->CopyWithStamp("C:\\" + name, "D:\\" + name, CopyOptions{.createOnly = true}), 1);
+    struct stat st {};
+    ASSERT_EQ(stat((tmp_ / ("d/m" + std::to_string(from) + ".txt")).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, to) << std::oct << from;
+  }
+  fs_->EndTwyn();
 }
 
 // The search for folders of the subdirectory walk reads no file's status.
