@@ -1,5 +1,7 @@
 #include "engine/selection_modes.h"
 
+#include <optional>
+
 #include "engine/engine_state.h"
 #include "engine/update_run.h"
 #include "resources/control_ids.h"
@@ -85,7 +87,8 @@ void CollectSubdirs(Services& sv, SubdirTable& table, const std::string& directo
   if (prefix.size() > 3) prefix += '\\';
   DirSearch search;
   DirEntry entry;
-  int rc = sv.fs.FindFirst(prefix + "*.*", kAttrDirectory, search, entry);
+  // Only folders are taken: the files' details need not be read.
+  int rc = sv.fs.FindFirst(prefix + "*.*", kAttrDirectory | kFindFoldersOnly, search, entry);
   while (rc == kFindFound && index <= SubdirTable::kMaxDirs) {
     if (entry.attr == kAttrDirectory && entry.name != "." && entry.name != "..") {
       table.entries[index] = prefix + LowerAscii(entry.name);
@@ -122,6 +125,15 @@ void TwynCommand(Services& sv, SharedState& st, EngineState& es, int pairCount,
                  Window& mainWindow) {
   st.Dir1Path.clear();
   st.Dir2Path.clear();
+  // What the file system learns during this Twyn may be kept until its end (see BeginTwyn).
+  struct TwynScope {
+    FileSystem& fs;
+    explicit TwynScope(FileSystem& f) : fs(f) { fs.BeginTwyn(); }
+    ~TwynScope() { fs.EndTwyn(); }
+    TwynScope(const TwynScope&) = delete;
+    TwynScope& operator=(const TwynScope&) = delete;
+  };
+  std::optional<TwynScope> scope(std::in_place, sv.fs);
   const Settings& s = st.settings;
   if (s.SelectSeparate == 1 || s.UseDir1 == 1) {
     if (ReadPathFields(sv, st, mainWindow)) UpdateRun(sv, st, es, &mainWindow);
@@ -132,6 +144,7 @@ void TwynCommand(Services& sv, SharedState& st, EngineState& es, int pairCount,
   }
   // People pull the stick when they see "Done": what was written must be on it by then.
   sv.fs.FlushWrites();
+  scope.reset();
   WindowHandler done;
   sv.ui.RunModal(*FindDialogTemplate("DIALOG_DONE"), &mainWindow, done);
 }

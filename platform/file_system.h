@@ -13,6 +13,9 @@ inline constexpr uint8_t kAttrHidden = 0x02;
 inline constexpr uint8_t kAttrSystem = 0x04;
 inline constexpr uint8_t kAttrDirectory = 0x10;
 inline constexpr uint8_t kAttrArchive = 0x20;
+// Not an attribute: a search whose mask holds this bit (beside kAttrDirectory) yields folders
+// only, for callers that look for folders alone and need no plain file's details.
+inline constexpr uint8_t kFindFoldersOnly = 0x80;
 
 // Results of the directory search.
 inline constexpr int kFindFound = 0;
@@ -151,6 +154,12 @@ class FileSystem {
     (void)target;
     return true;
   }
+  // Mark the start and the end of one Twyn (they may nest; the outermost pair counts). Between
+  // them the file system may remember what it learnt (open folders, the names in them, the
+  // status of each file as its search found it) instead of asking the host again, where a
+  // stale fact can do no harm; see the implementation for which facts.
+  virtual void BeginTwyn() {}
+  virtual void EndTwyn() {}
   // Makes what this process has written since the last call durable on removable devices, so
   // that a stick may be pulled once the program says it is done; fixed disks are left to the
   // kernel. False when a flush failed.
@@ -187,6 +196,8 @@ class FileSystemWrapper : public FileSystem {
     return target_.IsClearPair(s, t);
   }
   bool FlushWrites() override { return target_.FlushWrites(); }
+  void BeginTwyn() override { target_.BeginTwyn(); }
+  void EndTwyn() override { target_.EndTwyn(); }
 
  private:
   FileSystem& target_;

@@ -19,6 +19,8 @@ namespace {
 const std::vector<std::string> kNoParts;
 // Folders remembered at most; past it all are forgotten (a run works in a few dozen).
 constexpr size_t kMaxReached = 1024;
+// Folders held open at most during a Twyn (a Twyn works in at most 40, besides their parents).
+constexpr size_t kMaxHeld = 128;
 
 char LowerLetter(char c) {
   if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -39,9 +41,27 @@ DosResolver::DosResolver(DriveTable table) : table_(std::move(table)), euid_(get
   }
 }
 
+void DosResolver::BeginHolding() {
+  if (holdDepth_++ == 0) cache_.SetTrusting(true);
+}
+
+void DosResolver::EndHolding() {
+  if (holdDepth_ == 0 || --holdDepth_ > 0) return;
+  held_.clear();
+  cache_.SetTrusting(false);
+}
+
+std::shared_ptr<FolderNames> DosResolver::FreshNames(OpenFolder& folder) {
+  Announce(hooks_, SystemCall::kStat);
+  if (fstat(folder.fd.get(), &folder.st) != 0) return nullptr;
+  return cache_.Get(folder.fd.get(), folder.st, true);
+}
+
 void DosResolver::RefreshDrives() {
+  Announce(hooks_, SystemCall::kStat);
   if (!RefreshDriveTable(table_)) return;
   reached_.clear();  // a letter may lead somewhere else now
+  held_.clear();
   for (auto it = cwd_.begin(); it != cwd_.end();)
     it = table_.roots.count(it->first) ? std::next(it) : cwd_.erase(it);
   if (!table_.roots.count(current_) && !table_.roots.empty())
@@ -102,17 +122,20 @@ std::optional<DosLocation> DosResolver::Parse(std::string_view path) const {
 }
 
 bool DosResolver::Reopen(const std::string& root, const Reached& reached, OpenFolder& f) {
+  Announce(hooks_, SystemCall::kOpen);
   UniqueFd rootFd(open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!rootFd.valid()) return false;
   struct open_how how {};
   how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
+  Announce(hooks_, SystemCall::kOpen);
   const long fd = syscall(SYS_openat2, rootFd.get(), reached.hostPath.c_str(), &how, sizeof how);
   if (fd < 0) {
     if (errno == ENOSYS || errno == E2BIG) haveOpenat2_ = false;  // an older kernel: walk
     return false;
   }
   f.fd.Reset(static_cast<int>(fd));
+  Announce(hooks_, SystemCall::kStat);
   if (fstat(f.fd.get(), &f.st) != 0 || f.st.st_dev != reached.dev || f.st.st_ino != reached.ino)
     return false;
   f.dosPath = reached.dosPath;
@@ -123,16 +146,28 @@ std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::str
   auto root = table_.roots.find(drive);
   if (root == table_.roots.end()) return std::nullopt;
   OpenFolder f;
-  std::string key;
+  std::string key(1, drive);
+  for (const std::string& part : parts) key += "\\" + UpperAscii(part);
+  if (holding()) {
+    if (auto it = held_.find(key); it != held_.end()) return it->second;
+  }
+  auto hold = [&](const OpenFolder& folder) {
+    if (!holding()) return;
+    if (held_.size() >= kMaxHeld) held_.clear();
+    held_[key] = folder;
+  };
   if (!parts.empty()) {
-    key = std::string(1, drive);
-    for (const std::string& part : parts) key += "\\" + UpperAscii(part);
     if (auto it = reached_.find(key); it != reached_.end()) {
-      if (haveOpenat2_ && Reopen(root->second, it->second, f)) return f;
+      if (haveOpenat2_ && Reopen(root->second, it->second, f)) {
+        hold(f);
+        return f;
+      }
       reached_.erase(it);
     }
   }
+  Announce(hooks_, SystemCall::kOpen);
   f.fd.Reset(open(root->second.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Announce(hooks_, SystemCall::kStat);
   if (!f.fd.valid() || fstat(f.fd.get(), &f.st) != 0) return std::nullopt;
   std::string hostPath;
   for (const std::string& part : parts) {
@@ -140,21 +175,24 @@ std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::str
     if (!names) return std::nullopt;
     const FolderEntry* e = names->Find(part);
     if (!e || e->type != DT_DIR) return std::nullopt;
-    UniqueFd next(openat(f.fd.get(), e->host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!next.valid()) {
+    Announce(hooks_, SystemCall::kOpen);
+    const int next = openat(f.fd.get(), e->host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) {
       if (errno == ENOENT) cache_.Forget(f.st);  // the kept names were out of date
       return std::nullopt;
     }
     f.dosPath.push_back(e->dos);
     if (!hostPath.empty()) hostPath += '/';
     hostPath += e->host;
-    f.fd = std::move(next);
+    f.fd.Reset(next);
+    Announce(hooks_, SystemCall::kStat);
     if (fstat(f.fd.get(), &f.st) != 0) return std::nullopt;
   }
-  if (!key.empty() && haveOpenat2_) {
+  if (!parts.empty() && haveOpenat2_) {
     if (reached_.size() >= kMaxReached) reached_.clear();
     reached_[key] = Reached{std::move(hostPath), f.dosPath, f.st.st_dev, f.st.st_ino};
   }
+  hold(f);
   return f;
 }
 

@@ -24,9 +24,20 @@ struct DosLocation {
   std::vector<std::string> parts;
 };
 
+// A folder's descriptor, shared by every OpenFolder that stands for one opening of it.
+class FolderFd {
+ public:
+  int get() const { return fd_ ? fd_->get() : -1; }
+  bool valid() const { return get() >= 0; }
+  void Reset(int fd) { fd_ = std::make_shared<UniqueFd>(fd); }
+
+ private:
+  std::shared_ptr<UniqueFd> fd_;
+};
+
 // A host folder reached from a DOS path, open for reading.
 struct OpenFolder {
-  UniqueFd fd;
+  FolderFd fd;
   struct stat st {};
   std::vector<std::string> dosPath;  // the DOS names of the folders from the root, as listed
 };
@@ -51,9 +62,25 @@ struct Located {
 // folder neither walks nor lists the folders above it again: a busy parent such as /tmp would
 // otherwise be listed anew for nearly every file. What is given up: a name in a parent folder
 // that gains a rival (another program makes "Work" beside "work") still leads where it led.
+//
+// While holding (during a Twyn), a folder once opened stays open and is used again as it is,
+// without resolving its path again: a Twyn keeps working in the folders it found, as a tree
+// copy that works from open folders does, even when one is renamed meanwhile. It cannot be led
+// elsewhere by a symbolic link made later, since it is never resolved again; a folder removed
+// meanwhile refuses every new entry. The names in held folders are trusted the same way (see
+// NameCache).
 class DosResolver {
  public:
   explicit DosResolver(DriveTable table);
+
+  // Starts and ends holding; they nest, and the outermost pair counts.
+  void BeginHolding();
+  void EndHolding();
+  bool holding() const { return holdDepth_ > 0; }
+  void SetIoHooks(IoHooks* hooks) {
+    hooks_ = hooks;
+    cache_.SetIoHooks(hooks);
+  }
 
   // Reads the drive table again when its folder changed (RefreshDriveTable). A drive that is
   // gone loses its current directory; when it was the current drive, C: (or the first drive)
@@ -82,6 +109,9 @@ class DosResolver {
 
   // The names of an open folder; null when it cannot be listed.
   std::shared_ptr<FolderNames> Names(const OpenFolder& folder) { return cache_.Get(folder.fd.get(), folder.st); }
+  // The names of an open folder as they are now: its status is read again (into `folder.st`)
+  // and kept names count only when the folder's times say they are current.
+  std::shared_ptr<FolderNames> FreshNames(OpenFolder& folder);
   NameCache& cache() { return cache_; }
 
   // Whether this process may write to the file of `st`, judged from its permission bits alone,
@@ -103,6 +133,9 @@ class DosResolver {
   DriveTable table_;
   char current_ = 'c';
   std::map<std::string, Reached> reached_;  // by drive letter and upper-cased DOS path
+  std::map<std::string, OpenFolder> held_;  // the same keys; a drive's root by its letter
+  int holdDepth_ = 0;
+  IoHooks* hooks_ = nullptr;
   bool haveOpenat2_ = true;
   std::map<char, std::vector<std::string>> cwd_;
   NameCache cache_;

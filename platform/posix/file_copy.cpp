@@ -133,8 +133,8 @@ bool MetadataRefused(int err) {
   return err == EPERM || err == ENOSYS || err == EOPNOTSUPP || err == EINVAL;
 }
 
-int OpenUnnamedTemp(int dir) {
-  return openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+int OpenUnnamedTemp(int dir, mode_t mode) {
+  return openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 }
 
 bool TmpFileUnsupported(int err) {
@@ -143,11 +143,20 @@ bool TmpFileUnsupported(int err) {
 }
 
 bool LinkUnnamed(int fd, int dir, const std::string& name) {
+  // AT_EMPTY_PATH links the descriptor itself, sparing the look-up of its /proc name, where
+  // the process may use it (it needs CAP_DAC_READ_SEARCH on many kernels); once refused, the
+  // /proc name is used from then on.
+  static bool emptyPathRefused = false;
+  if (!emptyPathRefused) {
+    if (linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT && errno != EPERM) return false;
+  }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno != ENOENT) return false;
-  // No /proc: AT_EMPTY_PATH does the same where the process may use it.
-  return linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0;
+  if (linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    emptyPathRefused = true;
+    return true;
+  }
+  return false;
 }
 
 namespace {

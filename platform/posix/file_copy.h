@@ -31,7 +31,8 @@ bool MetadataRefused(int err);
 // Opens an unnamed temporary file in the folder open at `dir` (O_TMPFILE), for writing. Invalid
 // with errno set when that fails; TmpFileUnsupported(errno) tells whether the file system
 // cannot make one at all.
-int OpenUnnamedTemp(int dir);
+// `mode` is the file's permission bits, less the umask (or as a default ACL of the folder says).
+int OpenUnnamedTemp(int dir, mode_t mode = 0600);
 bool TmpFileUnsupported(int err);
 // Gives the unnamed temporary file `fd` the name `name` in the folder open at `dir`. Never
 // replaces an entry: fails with EEXIST when the name is taken.

@@ -45,6 +45,7 @@ FolderNames::FolderNames(std::vector<HostEntry> entries) {
 void FolderNames::Rebuild() {
   // The first of each set of rivals, by exact byte order.
   std::unordered_map<std::string, size_t> first;
+  first.reserve(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
     auto [it, inserted] = first.emplace(UpperAscii(entries_[i].host), i);
     if (!inserted && entries_[i].host < entries_[it->second].host) it->second = i;
@@ -73,6 +74,7 @@ void FolderNames::Rebuild() {
   for (unsigned round = 0; round < kMaxRounds && !pending.empty(); ++round) {
     for (size_t i : pending) entries_[i].dos = Candidate(kind[i], entries_[i].host, level[i]);
     std::unordered_map<std::string, std::vector<size_t>> claims;
+    claims.reserve(aliased.size());
     for (size_t i : aliased) claims[entries_[i].dos].push_back(i);
     pending.clear();
     for (auto& [alias, who] : claims) {
@@ -108,6 +110,10 @@ void FolderNames::Index() {
   byHost_.clear();
   caseCount_.clear();
   byLongUpper_.clear();
+  // Sized once: a folder of a few hundred names would otherwise rehash each map several times.
+  byDos_.reserve(entries_.size());
+  byHost_.reserve(entries_.size());
+  caseCount_.reserve(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
     const FolderEntry& e = entries_[i];
     byDos_[e.dos] = i;

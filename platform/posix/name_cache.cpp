@@ -20,10 +20,12 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 }
 
 // Lists the folder open at `dirFd`. False when it cannot be read.
-bool ListFolder(int dirFd, std::vector<HostEntry>& out) {
+bool ListFolder(int dirFd, std::vector<HostEntry>& out, IoHooks* hooks) {
+  Announce(hooks, SystemCall::kList);
   if (lseek(dirFd, 0, SEEK_SET) != 0) return false;
   alignas(struct dirent64) char buf[32768];
   for (;;) {
+    Announce(hooks, SystemCall::kList);
     const ssize_t n = getdents64(dirFd, buf, sizeof buf);
     if (n < 0) return false;
     if (n == 0) return true;
@@ -35,6 +37,7 @@ bool ListFolder(int dirFd, std::vector<HostEntry>& out) {
       unsigned char type = d->d_type;
       if (type == DT_UNKNOWN) {  // some file systems do not say; ask
         struct stat st;
+        Announce(hooks, SystemCall::kStat);
         if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
         type = static_cast<unsigned char>(IFTODT(st.st_mode));
       }
@@ -45,17 +48,22 @@ bool ListFolder(int dirFd, std::vector<HostEntry>& out) {
 
 }  // namespace
 
-std::shared_ptr<FolderNames> NameCache::Get(int dirFd, const struct stat& st) {
+std::shared_ptr<FolderNames> NameCache::Get(int dirFd, const struct stat& st, bool fresh) {
   const Key key{st.st_dev, st.st_ino};
   auto it = folders_.find(key);
-  if (it != folders_.end() && !it->second.racy && SameTime(it->second.mtime, st.st_mtim) &&
-      SameTime(it->second.ctime, st.st_ctim))
-    return it->second.names;
+  if (it != folders_.end()) {
+    Folder& f = it->second;
+    if (trusting_ && !fresh && f.generation == generation_) return f.names;
+    if (!f.racy && !f.dirty && SameTime(f.mtime, st.st_mtim) && SameTime(f.ctime, st.st_ctim)) {
+      if (trusting_) f.generation = generation_;
+      return f.names;
+    }
+  }
 
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   std::vector<HostEntry> entries;
-  if (!ListFolder(dirFd, entries)) {
+  if (!ListFolder(dirFd, entries, hooks_)) {
     if (it != folders_.end()) folders_.erase(it);
     return nullptr;
   }
@@ -64,13 +72,24 @@ std::shared_ptr<FolderNames> NameCache::Get(int dirFd, const struct stat& st) {
   f.mtime = st.st_mtim;
   f.ctime = st.st_ctim;
   f.racy = st.st_mtim.tv_sec + kRacySeconds >= now.tv_sec;
+  f.dirty = false;
+  f.generation = trusting_ ? generation_ : 0;
   f.names = std::make_shared<FolderNames>(std::move(entries));
   return f.names;
 }
 
 template <class Change>
-void NameCache::Update(int dirFd, Change change) {
+void NameCache::Update(int dirFd, const struct stat& folderSt, Change change) {
+  if (trusting_) {
+    // Our own change, recorded as it is; the folder's new times are read at its next fresh look.
+    auto it = folders_.find(Key{folderSt.st_dev, folderSt.st_ino});
+    if (it == folders_.end()) return;
+    change(*it->second.names);
+    it->second.dirty = true;
+    return;
+  }
   struct stat st;
+  Announce(hooks_, SystemCall::kStat);
   if (fstat(dirFd, &st) != 0) return;
   auto it = folders_.find(Key{st.st_dev, st.st_ino});
   if (it == folders_.end()) return;
@@ -82,17 +101,17 @@ void NameCache::Update(int dirFd, Change change) {
   it->second.racy = false;
 }
 
-void NameCache::Added(int dirFd, const std::string& host, unsigned char type,
-                      std::string_view madeAs) {
-  Update(dirFd, [&](FolderNames& names) { names.Add(host, type, madeAs); });
+void NameCache::Added(int dirFd, const struct stat& folderSt, const std::string& host,
+                      unsigned char type, std::string_view madeAs) {
+  Update(dirFd, folderSt, [&](FolderNames& names) { names.Add(host, type, madeAs); });
 }
 
-void NameCache::Removed(int dirFd, const std::string& host) {
-  Update(dirFd, [&](FolderNames& names) { names.Remove(host); });
+void NameCache::Removed(int dirFd, const struct stat& folderSt, const std::string& host) {
+  Update(dirFd, folderSt, [&](FolderNames& names) { names.Remove(host); });
 }
 
-void NameCache::Touched(int dirFd) {
-  Update(dirFd, [](FolderNames&) {});
+void NameCache::Touched(int dirFd, const struct stat& folderSt) {
+  Update(dirFd, folderSt, [](FolderNames&) {});
 }
 
 void NameCache::Forget(const struct stat& st) { folders_.erase(Key{st.st_dev, st.st_ino}); }

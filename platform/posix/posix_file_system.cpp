@@ -3,16 +3,22 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/posix/dos_names.h"
 #include "platform/posix/dos_pattern.h"
@@ -76,7 +82,20 @@ class PosixFileSystemImpl final : public PosixFileSystem {
  public:
   explicit PosixFileSystemImpl(DriveTable table) : dos_(std::move(table)) {}
 
-  void SetIoHooks(IoHooks* hooks) override { hooks_ = hooks; }
+  void SetIoHooks(IoHooks* hooks) override {
+    hooks_ = hooks;
+    dos_.SetIoHooks(hooks);
+  }
+
+  void BeginTwyn() override { dos_.BeginHolding(); }
+  void EndTwyn() override {
+    dos_.EndHolding();
+    if (dos_.holding()) return;
+    seen_.clear();
+    seenCount_ = 0;
+    keepsStamps_.clear();
+    plainModes_.clear();
+  }
 
   int FindFirst(std::string_view pattern, uint8_t mask, DirSearch& search,
                 DirEntry& entry) override {
@@ -88,10 +107,22 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     if (!loc) return kFindPathNotFound;
     std::optional<OpenFolder> folder = dos_.Open(loc->drive, loc->parts);
     if (!folder) return kFindPathNotFound;
-    std::shared_ptr<FolderNames> names = dos_.Names(*folder);
+    // A search always looks at the folder as it is now.
+    std::shared_ptr<FolderNames> names = dos_.FreshNames(*folder);
     if (!names) return kFindPathNotFound;
-    if (RemoveLeftTempFiles(*folder, *names)) names = dos_.Names(*folder);
+    if (RemoveLeftTempFiles(*folder, *names)) names = dos_.FreshNames(*folder);
     if (!names) return kFindPathNotFound;
+    const bool foldersOnly = (mask & kFindFoldersOnly) && (mask & kAttrDirectory);
+    Statuses* seen = nullptr;
+    if (dos_.holding() && !foldersOnly) {
+      if (seenCount_ > kMaxSeen) {
+        seen_.clear();
+        seenCount_ = 0;
+      }
+      seen = &seen_[{folder->st.st_dev, folder->st.st_ino}];
+      seenCount_ -= seen->size();
+      seen->clear();
+    }
 
     if (!folder->dosPath.empty() && (mask & kAttrDirectory)) {
       for (const char* dot : {".", ".."})
@@ -105,9 +136,12 @@ class PosixFileSystemImpl final : public PosixFileSystem {
       const bool hidden = e.host.front() == '.';
       if (hidden && !(mask & kAttrHidden)) continue;
       if (e.type == DT_DIR && !(mask & kAttrDirectory)) continue;
+      if (e.type == DT_REG && foldersOnly) continue;
       if (!MatchesDosPattern(namePattern, e.dos)) continue;
       struct stat st;
+      Announce(hooks_, SystemCall::kStat);
       if (fstatat(folder->fd.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (seen && S_ISREG(st.st_mode)) seen->emplace(e.host, st);
       DirEntry d;
       d.name = e.dos;
       if (S_ISDIR(st.st_mode)) {
@@ -123,6 +157,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
       d.stamp = StampOf(st.st_mtim);
       search.entries.push_back(std::move(d));
     }
+    if (seen) seenCount_ += seen->size();
     std::sort(search.entries.begin() + static_cast<std::ptrdiff_t>(firstNamed),
               search.entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
@@ -140,13 +175,20 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   }
 
   bool GetStamp(std::string_view path, DosStamp& stamp) override {
-    // Asked for every file a run handles: judged from the permission bits, without an open.
+    // Asked for every file a run handles: judged from the permission bits, without an open, and
+    // during a Twyn from the status its search found (the date texts show what was compared).
     std::optional<Located> at = dos_.Locate(path);
+    if (!at || !at->entry || at->entry->type != DT_REG) return false;
     struct stat st;
-    if (!at || !at->entry || at->entry->type != DT_REG ||
-        fstatat(at->folder.fd.get(), at->entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode) || !dos_.ReadableByMode(st))
-      return false;
+    if (const struct stat* known = Seen(*at)) {
+      st = *known;
+    } else {
+      Announce(hooks_, SystemCall::kStat);
+      if (fstatat(at->folder.fd.get(), at->entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISREG(st.st_mode))
+        return false;
+    }
+    if (!dos_.ReadableByMode(st)) return false;
     stamp = StampOf(st.st_mtim);
     return true;
   }
@@ -158,13 +200,16 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     if (at->entry) {
       struct stat st;
       if (!WritableFile(*at, st)) return false;
+      Forget(*at, at->entry->host);
+      Announce(hooks_, SystemCall::kOpen);
       UniqueFd fd(openat(dir, at->entry->host.c_str(), O_WRONLY | O_TRUNC | kOpenFlags));
       return fd.valid();
     }
     if (!IsNewName(at->name)) return false;
+    Announce(hooks_, SystemCall::kOpen);
     UniqueFd fd(openat(dir, at->name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666));
     if (!fd.valid()) return false;
-    dos_.cache().Added(dir, at->name, DT_REG, at->name);
+    dos_.cache().Added(dir, at->folder.st, at->name, DT_REG, at->name);
     NoteWrite(at->folder);
     return true;
   }
@@ -175,8 +220,10 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     if (!at || !at->entry || !WritableFile(*at, st)) return false;
     const std::string host = at->entry->host;
     const int dir = at->folder.fd.get();
+    Forget(*at, host);
+    Announce(hooks_, SystemCall::kUnlink);
     if (unlinkat(dir, host.c_str(), 0) != 0) return false;
-    dos_.cache().Removed(dir, host);
+    dos_.cache().Removed(dir, at->folder.st, host);
     NoteWrite(at->folder);
     return true;
   }
@@ -186,8 +233,9 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     if (!a || !b || a->drive != b->drive) return false;
     std::optional<Located> src = dos_.Locate(from);
     struct stat st;
-    if (!src || !src->entry || src->entry->type != DT_REG ||
-        fstatat(src->folder.fd.get(), src->entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (!src || !src->entry || src->entry->type != DT_REG) return false;
+    Announce(hooks_, SystemCall::kStat);
+    if (fstatat(src->folder.fd.get(), src->entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(st.st_mode))
       return false;
     const std::string host = src->entry->host;
@@ -201,9 +249,12 @@ class PosixFileSystemImpl final : public PosixFileSystem {
       std::string lower = LowerAscii(name);
       if (lower != name && !dst->names->FindHost(lower) && IsNewName(lower)) name = lower;
     }
+    Forget(*src, host);
+    Forget(*dst, name);
+    Announce(hooks_, SystemCall::kRename);
     if (!RenameNoReplace(src->folder.fd.get(), host, dst->folder.fd.get(), name)) return false;
-    dos_.cache().Removed(src->folder.fd.get(), host);
-    dos_.cache().Added(dst->folder.fd.get(), name, DT_REG, dst->name);
+    dos_.cache().Removed(src->folder.fd.get(), src->folder.st, host);
+    dos_.cache().Added(dst->folder.fd.get(), dst->folder.st, name, DT_REG, dst->name);
     NoteWrite(dst->folder);
     return true;
   }
@@ -233,8 +284,9 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     }
     names.push_back(at->name);
     for (const std::string& name : names) {
+      Announce(hooks_, SystemCall::kMakeDir);
       if (mkdirat(dir, name.c_str(), 0777) == 0) {
-        dos_.cache().Added(dir, name, DT_DIR, at->name);
+        dos_.cache().Added(dir, at->folder.st, name, DT_DIR, at->name);
         NoteWrite(at->folder);
         return true;
       }
@@ -288,7 +340,9 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     if (!loc) return -1;
     std::optional<OpenFolder> folder = dos_.Open(loc->drive, loc->parts);
     struct statvfs vfs;
-    if (!folder || fstatvfs(folder->fd.get(), &vfs) != 0) return -1;
+    if (!folder) return -1;
+    Announce(hooks_, SystemCall::kStat);
+    if (fstatvfs(folder->fd.get(), &vfs) != 0) return -1;
     const unsigned __int128 bytes =
         static_cast<unsigned __int128>(vfs.f_bavail) * static_cast<unsigned __int128>(vfs.f_frsize);
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -321,11 +375,13 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   // Opens the regular file `at` names; invalid when there is none or it is no regular file.
   UniqueFd OpenFile(Located& at, int flags, struct stat& st) {
     if (!at.entry || at.entry->type != DT_REG) return UniqueFd{};
+    Announce(hooks_, SystemCall::kOpen);
     UniqueFd fd(openat(at.folder.fd.get(), at.entry->host.c_str(), flags | kOpenFlags));
     if (!fd.valid()) {
       if (errno == ENOENT) dos_.cache().Forget(at.folder.st);  // the kept names were out of date
       return UniqueFd{};
     }
+    Announce(hooks_, SystemCall::kStat);
     if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return UniqueFd{};
     return fd;
   }
@@ -340,22 +396,26 @@ class PosixFileSystemImpl final : public PosixFileSystem {
 
   // Whether `at` names a regular file that may be written; `st` receives its status.
   bool WritableFile(const Located& at, struct stat& st) {
-    return at.entry && at.entry->type == DT_REG &&
-           fstatat(at.folder.fd.get(), at.entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (!at.entry || at.entry->type != DT_REG) return false;
+    Announce(hooks_, SystemCall::kStat);
+    return fstatat(at.folder.fd.get(), at.entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
            S_ISREG(st.st_mode) && dos_.WritableByMode(st);
   }
 
   // Makes a new temporary file in the folder `at`: an unnamed one where the file system can (a
   // crash then leaves nothing behind), else one under a hidden name that goes to `name`.
-  UniqueFd MakeTempFile(const OpenFolder& at, std::string& name) {
+  // An unnamed one is made with `mode` (less the umask), a named one with 0600.
+  UniqueFd MakeTempFile(const OpenFolder& at, std::string& name, mode_t mode) {
     name.clear();
     if (!noTmpFile_.count(at.st.st_dev)) {
-      UniqueFd fd(OpenUnnamedTemp(at.fd.get()));
+      Announce(hooks_, SystemCall::kOpen);
+      UniqueFd fd(OpenUnnamedTemp(at.fd.get(), mode));
       if (fd.valid() || !TmpFileUnsupported(errno)) return fd;
       noTmpFile_.insert(at.st.st_dev);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
       name = tempNames_.Next();
+      Announce(hooks_, SystemCall::kOpen);
       UniqueFd fd(openat(at.fd.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0600));
       if (fd.valid() || errno != EEXIST) return fd;
     }
@@ -367,6 +427,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   bool NameUnnamedTemp(int fd, int dir, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
       name = tempNames_.Next();
+      Announce(hooks_, SystemCall::kLink);
       if (LinkUnnamed(fd, dir, name)) return true;
       if (errno != EEXIST) break;
     }
@@ -389,7 +450,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     bool removed = false;
     for (const std::string& host : left) {
       if (unlinkat(folder.fd.get(), host.c_str(), 0) != 0) continue;
-      dos_.cache().Removed(folder.fd.get(), host);
+      dos_.cache().Removed(folder.fd.get(), folder.st, host);
       removed = true;
     }
     return removed;
@@ -404,8 +465,87 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     if (fd.valid()) toFlush_.emplace(dev, std::move(fd));
   }
 
+  // The status a search of this Twyn found for a file of `at`'s folder; null when none is kept.
+  const struct stat* Seen(const Located& at) const {
+    if (!at.entry) return nullptr;
+    auto folder = seen_.find({at.folder.st.st_dev, at.folder.st.st_ino});
+    if (folder == seen_.end()) return nullptr;
+    auto file = folder->second.find(at.entry->host);
+    return file == folder->second.end() ? nullptr : &file->second;
+  }
+  // Drops the kept status of `host` in `at`'s folder: this process is about to change it.
+  void Forget(const Located& at, const std::string& host) {
+    auto folder = seen_.find({at.folder.st.st_dev, at.folder.st.st_ino});
+    if (folder != seen_.end() && folder->second.erase(host) != 0) --seenCount_;
+  }
+  // Whether the file system of `folder` keeps a modification time exactly as it is given, so
+  // that a copy need not read it back. Decided once per device during a Twyn, by the kind of
+  // file system; outside a Twyn the answer is no (a device number may stand for another device
+  // later: a stick pulled and another one put in).
+  bool KeepsExactStamps(const OpenFolder& folder) {
+    if (!dos_.holding()) return false;
+    auto it = keepsStamps_.find(folder.st.st_dev);
+    if (it != keepsStamps_.end()) return it->second;
+    struct statfs fs;
+    Announce(hooks_, SystemCall::kStat);
+    bool keeps = false;
+    if (fstatfs(folder.fd.get(), &fs) == 0) {
+      switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 share it
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+          keeps = true;
+          break;
+        default:  // FAT, exFAT, FUSE, network mounts and the unknown: read back
+          break;
+      }
+    }
+    keepsStamps_.emplace(folder.st.st_dev, keeps);
+    return keeps;
+  }
+
+  // Whether a file made in `folder` with the permission bits `mode` comes out with exactly
+  // these bits, so that no fchmod is needed: during a Twyn, on the file systems that keep them
+  // (see KeepsExactStamps: the same local ones), for plain bits that the umask leaves alone, in
+  // a folder without a default ACL (which would take the umask's place). Decided once per
+  // folder; everywhere else the bits are set after all.
+  bool CreatesWithMode(const OpenFolder& folder, mode_t mode) {
+    if ((mode & ~mode_t{0777}) != 0 || !KeepsExactStamps(folder) || (mode & Umask()) != 0)
+      return false;
+    auto [it, fresh] = plainModes_.try_emplace({folder.st.st_dev, folder.st.st_ino}, false);
+    if (fresh) {
+      Announce(hooks_, SystemCall::kOther);
+      const ssize_t n = fgetxattr(folder.fd.get(), "system.posix_acl_default", nullptr, 0);
+      it->second = n < 0 && (errno == ENODATA || errno == EOPNOTSUPP);
+    }
+    return it->second;
+  }
+  // The process's umask, read once (the program never changes it); all bits when unknown.
+  mode_t Umask() {
+    if (!umask_) {
+      umask_ = 0777;
+      std::ifstream status("/proc/self/status");
+      for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("Umask:")) continue;
+        umask_ = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+        break;
+      }
+    }
+    return *umask_;
+  }
+
   DosResolver dos_;
   IoHooks* hooks_ = nullptr;
+  std::optional<mode_t> umask_;
+  std::map<std::pair<dev_t, ino_t>, bool> plainModes_;  // per folder during a Twyn
+  // What searches of this Twyn found: the status of each plain file, by folder (device, inode)
+  // and host name. Cleared at the end of the Twyn.
+  using Statuses = std::unordered_map<std::string, struct stat>;
+  std::map<std::pair<dev_t, ino_t>, Statuses> seen_;
+  size_t seenCount_ = 0;
+  static constexpr size_t kMaxSeen = 100000;
+  std::map<dev_t, bool> keepsStamps_;  // per device during a Twyn: see KeepsExactStamps
   TempNames tempNames_;
   std::set<dev_t> noTmpFile_;  // file systems that cannot make unnamed temporary files
   // Written to since the last FlushWrites: the devices looked at, and a folder of each one that
@@ -439,6 +579,14 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
     if (!ClearPair(*src, *dst)) return -1;
     struct stat oldSt;
     if (!WritableFile(*dst, oldSt)) return -1;
+    // The file under the target's name must still be the one its search found in this Twyn:
+    // one changed or put there since was not compared, and is not replaced unseen.
+    if (const struct stat* seen = Seen(*dst);
+        seen && (seen->st_dev != oldSt.st_dev || seen->st_ino != oldSt.st_ino ||
+                 seen->st_size != oldSt.st_size || seen->st_mtim.tv_sec != oldSt.st_mtim.tv_sec ||
+                 seen->st_mtim.tv_nsec != oldSt.st_mtim.tv_nsec))
+      return -1;
+    Forget(*dst, dst->entry->host);
     finalNames.push_back(dst->entry->host);
     mode = oldSt.st_mode & 07777;
     oldOwner = {oldSt.st_uid, oldSt.st_gid};
@@ -458,7 +606,10 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   }
 
   std::string temp;  // empty while the temporary file has no name
-  UniqueFd out = MakeTempFile(dst->folder, temp);
+  // Where the new file is known to come out with the wanted permission bits, they need not be
+  // set again (see CreatesWithMode).
+  const bool modeGiven = CreatesWithMode(dst->folder, mode);
+  UniqueFd out = MakeTempFile(dst->folder, temp, modeGiven ? mode : 0600);
   if (!out.valid()) return -1;
   const bool unnamed = temp.empty();
   const int64_t bytes = CopyFileBytes(in.get(), out.get(), static_cast<uint64_t>(srcSt.st_size), hooks_);
@@ -473,14 +624,18 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   // can be. Before fchmod, which a change of owner would undo for set-id bits.
   if (ok && replace && (oldOwner.first != geteuid() || oldOwner.second != getegid())) {
     int err = hooks_ ? hooks_->BeforeCopyChown() : 0;
+    Announce(hooks_, SystemCall::kChown);
     if (err == 0 && fchown(out.get(), oldOwner.first, oldOwner.second) != 0) {
       err = errno;
+      Announce(hooks_, SystemCall::kChown);
       if (fchown(out.get(), static_cast<uid_t>(-1), oldOwner.second) == 0) err = 0;
     }
     ok = err == 0 || MetadataRefused(err);
   }
-  if (ok) {
+  const bool chowned = replace && (oldOwner.first != geteuid() || oldOwner.second != getegid());
+  if (ok && !(modeGiven && temp.empty() && !chowned)) {
     int err = hooks_ ? hooks_->BeforeCopyChmod() : 0;
+    Announce(hooks_, SystemCall::kChmod);
     if (err == 0 && fchmod(out.get(), mode) != 0) err = errno;
     ok = err == 0 || MetadataRefused(err);
   }
@@ -488,16 +643,22 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   const struct timespec times[2] = {srcSt.st_atim, srcSt.st_mtim};
   if (ok) {
     const int err = hooks_ ? hooks_->BeforeCopyStamp() : 0;
+    Announce(hooks_, SystemCall::kStamp);
     ok = err == 0 && futimens(out.get(), times) == 0;
     if (err != 0) errno = err;
   }
   // Some file systems keep a stamp other than the one given (FAT keeps two-second steps and
   // may round up; fusefat sets the time of the last write when the file is closed, and takes
   // a stamp only afterwards). So the stamp is read back, and set again where it did not hold:
-  // at last to the even second below the source's time, which FAT keeps exactly.
+  // at last to the even second below the source's time, which FAT keeps exactly. File systems
+  // known to keep every time of the 32-bit range exactly (ext4 and the like, see
+  // KeepsExactStamps) are spared the read-back.
+  const bool exact = KeepsExactStamps(dst->folder) && srcSt.st_mtim.tv_sec >= 0 &&
+                     srcSt.st_mtim.tv_sec < std::numeric_limits<int32_t>::max();
   const DosStamp wanted = StampOf(srcSt.st_mtim);
   const struct timespec even[2] = {srcSt.st_atim, {srcSt.st_mtim.tv_sec & ~time_t{1}, 0}};
   auto stampHolds = [&](auto readBack, auto setAgain) {
+    if (exact) return true;
     for (const struct timespec* t : {times, even}) {
       struct stat st;
       if (!readBack(st)) return false;
@@ -508,8 +669,15 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
     return readBack(st) && StampOf(st.st_mtim) == wanted;
   };
   if (unnamed) {
-    ok = ok && stampHolds([&](struct stat& st) { return fstat(out.get(), &st) == 0; },
-                          [&](const struct timespec* t) { return futimens(out.get(), t) == 0; });
+    ok = ok && stampHolds(
+                   [&](struct stat& st) {
+                     Announce(hooks_, SystemCall::kStat);
+                     return fstat(out.get(), &st) == 0;
+                   },
+                   [&](const struct timespec* t) {
+                     Announce(hooks_, SystemCall::kStamp);
+                     return futimens(out.get(), t) == 0;
+                   });
   } else {
     ok = out.Close() && ok;
     ok = ok && stampHolds(
@@ -530,10 +698,12 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   if (ok && replace) {
     // An unnamed file gets a hidden name first: only a rename replaces a file in one step.
     if (unnamed) ok = NameUnnamedTemp(out.get(), dir, temp) && out.Close();
+    if (ok) Announce(hooks_, SystemCall::kRename);
     ok = ok && renameat(dir, temp.c_str(), dir, finalNames.front().c_str()) == 0;
   } else if (ok) {
     ok = false;
     for (const std::string& name : finalNames) {
+      Announce(hooks_, unnamed ? SystemCall::kLink : SystemCall::kRename);
       if (unnamed ? LinkUnnamed(out.get(), dir, name) : RenameNoReplace(dir, temp, dir, name)) {
         ok = true;
         made = name;
@@ -550,7 +720,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   }
   if (!ok) {
     if (!temp.empty()) unlinkat(dir, temp.c_str(), 0);
-    dos_.cache().Touched(dir);
+    dos_.cache().Touched(dir, dst->folder.st);
     return -1;
   }
   NoteWrite(dst->folder);
@@ -569,9 +739,9 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
       ok = false;
   }
   if (made.empty())
-    dos_.cache().Touched(dir);
+    dos_.cache().Touched(dir, dst->folder.st);
   else
-    dos_.cache().Added(dir, made, DT_REG, dst->name);
+    dos_.cache().Added(dir, dst->folder.st, made, DT_REG, dst->name);
   return ok ? bytes : -1;
 }
 
