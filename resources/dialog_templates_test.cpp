@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -96,6 +97,8 @@ TEST(DialogTemplatesTest, ControlLookups) {
       {"DIALOG_DELETECONF", 155, ControlKind::PushButton, "OK To All", 134, 48, 44, 14},
       {"DIALOG_TRANSFERSTATUS", 151, ControlKind::PushButton, "Cancel Twyning", 62, 72, 76, 14},
       {"DIALOG_DELETESTATUS", 162, ControlKind::Static, "", 32, 16, 160, 8},
+      {"DIALOG_TRANSFERSTATUS", 165, ControlKind::ProgressBar, "", 32, 92, 160, 6},
+      {"DIALOG_TRANSFERSTATUS", 166, ControlKind::ProgressBar, "", 32, 101, 160, 6},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.dialog) + " " + std::to_string(r.id));
@@ -151,6 +154,25 @@ TEST(DialogTemplatesTest, OptionsRadioGroups) {
   EXPECT_EQ(radioGroups, expected);
   // Each check box stands alone.
   for (int id : {140, 141, 142, 143}) EXPECT_TRUE(d->Control(id)->group) << id;
+}
+
+// Only the progress bars of the transfer dialog start hidden. They lie below every other
+// control, so that the dialog grows downwards to show them and nothing else moves.
+TEST(DialogTemplatesTest, HiddenControlsAreTheTransferDialogsBars) {
+  for (const auto& d : AllDialogTemplates()) {
+    int lowest = 0;
+    for (const auto& c : d.controls)
+      if (!c.hidden) lowest = std::max(lowest, c.y + c.cy);
+    for (const auto& c : d.controls) {
+      SCOPED_TRACE(d.name + " " + std::to_string(c.id));
+      const bool bar = d.name == "DIALOG_TRANSFERSTATUS" && (c.id == 165 || c.id == 166);
+      EXPECT_EQ(c.hidden, bar);
+      EXPECT_EQ(c.kind == ControlKind::ProgressBar, bar);
+      if (bar) {
+        EXPECT_GT(c.y, lowest);
+      }
+    }
+  }
 }
 
 TEST(DialogTemplatesTest, ListStyles) {

@@ -329,7 +329,10 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   std::string temp;
   UniqueFd out = MakeTempFile(dir, temp);
   if (!out.valid()) return -1;
-  const int64_t bytes = CopyFileBytes(in.get(), out.get(), static_cast<uint64_t>(srcSt.st_size), hooks_);
+  const int64_t bytes = CopyFileBytes(in.get(), out.get(), static_cast<uint64_t>(srcSt.st_size),
+                                      hooks_, options.observer);
+  // The observer abandoned the copy: cleaned up like a failure, but no failure to report.
+  const bool abandoned = bytes < 0 && errno == ECANCELED;
   const struct timespec times[2] = {{0, UTIME_OMIT}, srcSt.st_mtim};
   bool ok = bytes >= 0;
   // A replaced file stays its owner's: run by root, the copy would otherwise hand a user's file
@@ -366,7 +369,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   if (!ok) {
     unlinkat(dir, temp.c_str(), 0);
     dos_.cache().Touched(dir);
-    return -1;
+    return abandoned ? kCopyAbandoned : -1;
   }
   if (made.empty())
     dos_.cache().Touched(dir);

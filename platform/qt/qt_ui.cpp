@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/dialog_widget.h"
@@ -55,6 +56,8 @@ class QtUi::Busy {
 };
 
 QtUi::QtUi() {
+  releaseTimer_.setSingleShot(true);
+  QObject::connect(&releaseTimer_, &QTimer::timeout, &anchor_, [this] { ReleasePaint(); });
   // Between two passes of the program there is no window at all, and progress dialogs come
   // and go: the application never ends by itself.
   QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -62,6 +65,7 @@ QtUi::QtUi() {
 }
 
 QtUi::~QtUi() {
+  ReleasePaint();
   // Windows still open are taken down without their handlers, which may be gone already.
   for (const auto& window : open_) delete window->Detach();
   open_.clear();
@@ -141,8 +145,12 @@ std::shared_ptr<Window> QtUi::OpenModeless(const DialogTemplate& tmpl, WindowHan
     handler.SetUp(*window);
   }
   if (window->Alive()) {
-    window->widget()->show();
-    window->widget()->FocusFirstControl();
+    DialogWidget* widget = window->widget();
+    widget->show();
+    // A window that has just appeared takes the keyboard, as a new dialog does: Space or Enter
+    // then presses its focused button.
+    widget->activateWindow();
+    widget->FocusFirstControl();
   }
   return window;
 }
@@ -189,9 +197,44 @@ void QtUi::RunMessageLoop() {
 }
 
 bool QtUi::DrainMessages() {
+  // Input is taken every time; the texts of a progress dialog change with every file, and
+  // painting them after each of thousands of small files would cost more than the files.
+  const auto now = std::chrono::steady_clock::now();
+  const bool paint = now - lastPaint_ >= kPaintInterval;
+  if (paint) {
+    ReleasePaint();
+    lastPaint_ = now;
+  }
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  HoldPaint();
   FlushGraveyard();
   return quitPending_;
+}
+
+bool QtUi::DrainMessagesWhileBusy() { return DrainMessages(); }
+
+void QtUi::HoldPaint() {
+  for (const auto& window : open_) {
+    if (window->role() != WindowRole::Modeless || !window->widget()) continue;
+    QWidget* widget = window->widget();
+    if (!widget->updatesEnabled()) continue;
+    widget->setUpdatesEnabled(false);
+    held_.emplace_back(widget);
+  }
+  if (!held_.empty() && !releaseTimer_.isActive()) {
+    const auto left = kPaintInterval - (std::chrono::steady_clock::now() - lastPaint_);
+    releaseTimer_.start(std::max<std::chrono::milliseconds>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(left), std::chrono::milliseconds(1)));
+  }
+}
+
+void QtUi::ReleasePaint() {
+  releaseTimer_.stop();
+  std::vector<QPointer<QWidget>> held;
+  held.swap(held_);
+  // Enabling updates again repaints the whole window: also what was uncovered meanwhile.
+  for (const QPointer<QWidget>& widget : held)
+    if (widget) widget->setUpdatesEnabled(true);
 }
 
 void QtUi::SetWaitCursor(bool wait) {

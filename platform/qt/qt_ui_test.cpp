@@ -8,7 +8,10 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/qt_test_support.h"
@@ -225,6 +228,41 @@ TEST_F(QtUiTest, ModelessWindowReactsOnlyWhenMessagesAreDrained) {
   EXPECT_FALSE(ui_->DrainMessages());
   EXPECT_EQ(handler.commands, (Commands{{150, Notify::Clicked}}));
   window->End(0);
+}
+
+// Progress dialogs change their texts after every file: a drain takes the input each time but
+// lets them repaint only now and then, and never leaves them unpainted for long.
+TEST_F(QtUiTest, DrainsTakeInputEveryTimeButHoldBackRepaintsOfProgressWindows) {
+  RecordingHandler handler;
+  handler.onCommand = [](Window&, int, Notify) {};
+  RecordingHandler mainHandler;
+  auto main = ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), mainHandler,
+                                    ShowState::Normal);
+  auto window = ui_->OpenModeless(SampleDialog(DialogKind::Modeless), handler);
+  DialogWidget* widget = WidgetOf(window.get());
+  // Ready for the keyboard.
+  EXPECT_EQ(widget->focusWidget(), ControlOf(window.get(), 1));
+
+  ui_->DrainMessages();
+  EXPECT_FALSE(widget->updatesEnabled());  // held until the next paint is due
+  EXPECT_TRUE(WidgetOf(main.get())->updatesEnabled());
+  auto* button = static_cast<QPushButton*>(ControlOf(window.get(), 150));
+  for (int i = 0; i < 3; ++i) {
+    window->SetText(161, "file " + std::to_string(i));
+    QMetaObject::invokeMethod(
+        button, [button] { button->click(); }, Qt::QueuedConnection);
+    ui_->DrainMessagesWhileBusy();
+    EXPECT_EQ(handler.commands.size(), static_cast<size_t>(i + 1));
+  }
+  EXPECT_EQ(window->Text(161), "file 2");
+  // No drain comes: the hold ends by itself.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!widget->updatesEnabled() && std::chrono::steady_clock::now() < deadline)
+    QTest::qWait(5);
+  EXPECT_TRUE(widget->updatesEnabled()) << "the progress window stayed unpainted";
+  window->End(0);
+  main->End(0);
+  ui_->DrainMessages();
 }
 
 TEST_F(QtUiTest, ModelessWindowEndedByItsOwnButtonIsDeadButValid) {
