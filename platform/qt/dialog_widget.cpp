@@ -266,7 +266,10 @@ void DialogWidget::Layout() {
         // Texts wrap at word ends where the control has room for more than one line; a
         // one-line control clips what does not fit.
         static_cast<QLabel*>(control.widget)->setWordWrap(rect.height() >= 2 * line);
-        control.widget->setGeometry(rect);
+        // Of fixed size, as the template says: a new text then asks the dialog for no new
+        // layout, which a progress dialog would otherwise be asked after every file.
+        control.widget->setFixedSize(rect.size());
+        control.widget->move(rect.topLeft());
         break;
       default:
         control.widget->setGeometry(rect);

@@ -40,6 +40,32 @@ void Place(QWidget* widget, const QtWindow* owner, const DialogTemplate& tmpl) {
 
 }  // namespace
 
+// For the life of a modal dialog or message box that belongs to a window: Qt counts a window kept
+// above the owner (transient for it) as blocked as well, but the progress windows must stay
+// usable under such a box. Their tie to the main window is loosened meanwhile; on X11 the window
+// manager goes on keeping them above it, since the tie is told to it only when they are shown.
+class QtUi::LooseTransients {
+ public:
+  explicit LooseTransients(QtUi& ui) {
+    for (const auto& window : ui.open_) {
+      if (window->role() != WindowRole::Modeless || !window->widget()) continue;
+      QWindow* handle = window->widget()->windowHandle();
+      if (!handle || !handle->transientParent()) continue;
+      loosened_.push_back({handle, handle->transientParent()});
+      handle->setTransientParent(nullptr);
+    }
+  }
+  ~LooseTransients() {
+    for (const auto& [window, parent] : loosened_)
+      if (window && parent) window->setTransientParent(parent);
+  }
+  LooseTransients(const LooseTransients&) = delete;
+  LooseTransients& operator=(const LooseTransients&) = delete;
+
+ private:
+  std::vector<std::pair<QPointer<QWindow>, QPointer<QWindow>>> loosened_;
+};
+
 // Marks a stretch in which a handler or a modal loop may be running: no widget is destroyed
 // during it. Leaving the outermost one lets the graveyard be emptied.
 class QtUi::Busy {
@@ -91,6 +117,7 @@ MbResult QtUi::MessageBox(Window* owner, std::string_view text, std::string_view
   // The owner takes no input while the box is open; a box without owner blocks nothing, so
   // that unowned windows (the progress dialogs) stay usable under it.
   box.setWindowModality(ownerWindow ? Qt::WindowModal : Qt::NonModal);
+  LooseTransients loose(*this);
   QEventLoop loop;
   QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
   boxRuns_.push_back({ownerWindow, &box});
@@ -114,6 +141,7 @@ int QtUi::RunModal(const DialogTemplate& tmpl, Window* owner, WindowHandler& han
   QtWindow window(*this, tmpl, handler, WindowRole::Modal, ownerWindow);
   DialogWidget* widget = window.widget();
   widget->setWindowModality(ownerWindow ? Qt::WindowModal : Qt::NonModal);
+  LooseTransients loose(*this);
   Place(widget, ownerWindow, tmpl);
   modalRuns_.push_back({&window, nullptr});
   handler.SetUp(window);
@@ -146,6 +174,13 @@ std::shared_ptr<Window> QtUi::OpenModeless(const DialogTemplate& tmpl, WindowHan
   }
   if (window->Alive()) {
     DialogWidget* widget = window->widget();
+    // Not owned by the main window (which stays enabled), but kept above it by the window
+    // manager, so that a click on the main window does not bury the progress of its Twyn.
+    if (main_ && main_->widget()) {
+      widget->winId();
+      main_->widget()->winId();
+      widget->windowHandle()->setTransientParent(main_->widget()->windowHandle());
+    }
     widget->show();
     // A window that has just appeared takes the keyboard, as a new dialog does: Space or Enter
     // then presses its focused button.

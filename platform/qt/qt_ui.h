@@ -58,6 +58,7 @@ class QtUi final : public Ui {
 
  private:
   class Busy;
+  class LooseTransients;
   struct ModalRun {
     QtWindow* window;
     QEventLoop* loop;

@@ -240,7 +240,9 @@ TEST_F(QtUiTest, DrainsTakeInputEveryTimeButHoldBackRepaintsOfProgressWindows) {
                                     ShowState::Normal);
   auto window = ui_->OpenModeless(SampleDialog(DialogKind::Modeless), handler);
   DialogWidget* widget = WidgetOf(window.get());
-  // Ready for the keyboard.
+  // Kept above the main window, and ready for the keyboard.
+  ASSERT_NE(widget->windowHandle(), nullptr);
+  EXPECT_EQ(widget->windowHandle()->transientParent(), WidgetOf(main.get())->windowHandle());
   EXPECT_EQ(widget->focusWidget(), ControlOf(window.get(), 1));
 
   ui_->DrainMessages();
@@ -434,6 +436,9 @@ TEST_F(QtUiTest, MessageBoxBlocksItsOwnerButNotAProgressWindow) {
             MbResult::Ok);
   EXPECT_TRUE(mainHandler.commands.empty());
   EXPECT_EQ(progressHandler.commands, (Commands{{2, Notify::Clicked}}));
+  // Kept above the main window again once the box is gone.
+  EXPECT_EQ(WidgetOf(progress.get())->windowHandle()->transientParent(),
+            WidgetOf(main.get())->windowHandle());
   progress->End(0);
   main->End(0);
 }
