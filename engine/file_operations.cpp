@@ -52,7 +52,9 @@ void AskAndErase(Services& sv, std::string_view path) {
 void CopyFileOver(Services& sv, const Settings& settings, Window* mainWindow,
                   std::string_view source, std::string_view target, const CopyOptions& options) {
   WaitCursor cursor(sv.ui, settings);
-  if (sv.fs.CopyWithStamp(source, target, options) < 0)
+  const int64_t copied = sv.fs.CopyWithStamp(source, target, options);
+  // A copy that the observer abandoned (the user cancelled) is no failure: nothing to report.
+  if (copied < 0 && copied != kCopyAbandoned)
     sv.ui.MessageBox(mainWindow, "Cannot Copy File", "Error", MbIcon::Exclamation, MbButtons::Ok);
 }
 

@@ -17,7 +17,8 @@ namespace tandrell {
 // Copies the source's bytes and stamp over the target, creating it when missing. The copy never
 // leaves a half-written target: on any failure ("Cannot Copy File", owned by `mainWindow`) an
 // existing target stays as it was. `options` may forbid replacing a file (the target was absent
-// at the scan) and watch the bytes.
+// at the scan) and watch the bytes; a copy its observer abandons leaves the target as it was
+// and shows nothing.
 void CopyFileOver(Services& sv, const Settings& settings, Window* mainWindow,
                   std::string_view source, std::string_view target, const CopyOptions& options);
 

@@ -152,6 +152,7 @@ class CursorCountingUi : public Ui {
   }
   void RunMessageLoop() override { ui_.RunMessageLoop(); }
   bool DrainMessages() override { return ui_.DrainMessages(); }
+  bool DrainMessagesWhileBusy() override { return ui_.DrainMessagesWhileBusy(); }
   void SetWaitCursor(bool wait) override {
     ++switches;
     ui_.SetWaitCursor(wait);

@@ -4,6 +4,7 @@
 
 #include "dialogs/confirm_dialogs.h"
 #include "dialogs/status_dialogs.h"
+#include "engine/copy_progress.h"
 #include "engine/file_date_text.h"
 #include "engine/file_operations.h"
 #include "engine/match_and_compare.h"
@@ -21,7 +22,8 @@ char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c -
 class Run {
  public:
   Run(Services& sv, SharedState& st, EngineState& es, Window* mainWindow)
-      : sv_(sv), st_(st), s_(st.settings), f_(st.flags), es_(es), ds_(es.dialogs), main_(mainWindow) {}
+      : sv_(sv), st_(st), s_(st.settings), f_(st.flags), es_(es), ds_(es.dialogs), main_(mainWindow),
+        progress_(sv.ui, st.flags, es.dialogs) {}
 
   void Go();
 
@@ -41,7 +43,16 @@ class Run {
   void Prepare(int pass, const std::string& name);
   Transfer TransferOf(int pass) const;
   // A lone file's target was absent at the scan: its copy must never replace a file.
-  static CopyOptions CopyOptionsOf(int pass) { return CopyOptions{.createOnly = pass >= 3}; }
+  CopyOptions CopyOptionsOf(int pass) {
+    return CopyOptions{.createOnly = pass >= 3, .observer = &progress_};
+  }
+  // The scanned size of the source of entry `index` of `pass`; 0 for a file pass 4 deletes.
+  uint64_t SourceBytes(int pass, int index) const;
+  // What the walk copies from the entry in hand on.
+  uint64_t BytesFromHere() const;
+  // Copies the entry in hand under the watch of progress_.
+  void Copy(int pass, const Transfer& t);
+  void OpenTransferDialog();
 
   void ComputeNeeds();
   bool SpaceIsShort();
@@ -63,6 +74,10 @@ class Run {
   DialogState& ds_;
   Window* main_;
   bool progressNotOpened_ = true;
+  CopyProgress progress_;
+  // The entry the walk is at.
+  int pass_ = 0;
+  int index_ = 0;
 };
 
 bool Run::PassRuns(int pass) const {
@@ -113,11 +128,54 @@ void Run::WalkPasses(Handle handle) {
     for (int i = 0; i < list.Count; ++i) {
       if (f_.AbortPair != 0) return;
       if (list.entries[i].status != PassStatus(pass)) continue;
+      pass_ = pass;
+      index_ = i;
       Prepare(pass, list.entries[i].name);
       handle(pass);
       sv_.ui.DrainMessages();
     }
   }
+}
+
+uint64_t Run::SourceBytes(int pass, int index) const {
+  switch (pass) {
+    case 1:
+    case 3:
+      return es_.Dir1List.entries[index].size;
+    case 2:
+      if (s_.CleanUp == 1) {
+        // The older Dir 1 copy goes over the newer Dir 2 copy.
+        const std::string& name = es_.Dir2List.entries[index].name;
+        for (int i = 0; i < es_.Dir1List.Count; ++i)
+          if (es_.Dir1List.entries[i].name == name) return es_.Dir1List.entries[i].size;
+        return 0;
+      }
+      return es_.Dir2List.entries[index].size;
+    default:
+      return s_.CleanUp == 1 ? 0 : es_.Dir2List.entries[index].size;
+  }
+}
+
+uint64_t Run::BytesFromHere() const {
+  uint64_t bytes = 0;
+  for (int pass = pass_; pass <= 4; ++pass) {
+    if (!PassRuns(pass)) continue;
+    const FileList& list = pass == 1 || pass == 3 ? es_.Dir1List : es_.Dir2List;
+    for (int i = pass == pass_ ? index_ : 0; i < list.Count; ++i)
+      if (list.entries[i].status == PassStatus(pass)) bytes += SourceBytes(pass, i);
+  }
+  return bytes;
+}
+
+void Run::Copy(int pass, const Transfer& t) {
+  progress_.StartFile(SourceBytes(pass, index_));
+  CopyFileOver(sv_, s_, main_, t.sourcePath, t.targetPath, CopyOptionsOf(pass));
+  progress_.EndFile();
+}
+
+void Run::OpenTransferDialog() {
+  OpenTransferStatus(sv_.ui, ds_, f_);
+  progress_.StartDialog(BytesFromHere());
 }
 
 void Run::ComputeNeeds() {
@@ -205,7 +263,7 @@ void Run::ConfirmCopy(int pass) {
   }
   switch (ds_.LastConfirmResult) {
     case ConfirmResult::Ok:
-      CopyFileOver(sv_, s_, main_, t.sourcePath, t.targetPath, CopyOptionsOf(pass));
+      Copy(pass, t);
       break;
     case ConfirmResult::DeletePair:
       DeletePairAsking(sv_, s_, t.sourcePath, t.targetPath);
@@ -216,11 +274,11 @@ void Run::ConfirmCopy(int pass) {
       break;
     case ConfirmResult::OkToAll:
       if (progressNotOpened_) {
-        OpenTransferStatus(sv_.ui, ds_, f_);
+        OpenTransferDialog();
         progressNotOpened_ = false;
       }
       ShowTransferTexts(ds_, t.sourcePath, t.sourceDate, t.targetPath, t.targetDate);
-      CopyFileOver(sv_, s_, main_, t.sourcePath, t.targetPath, CopyOptionsOf(pass));
+      Copy(pass, t);
       break;
     default:  // NextFile, Dismissed or anything else: both files stay as they are
       break;
@@ -293,11 +351,13 @@ void Run::Unconfirmed() {
     f_.AbortPair = 1;
     return;
   }
-  OpenTransferStatus(sv_.ui, ds_, f_);
+  pass_ = 1;
+  index_ = 0;
+  OpenTransferDialog();
   WalkPasses([this](int pass) {
     const Transfer t = TransferOf(pass);
     ShowTransferTexts(ds_, t.sourcePath, t.sourceDate, t.targetPath, t.targetDate);
-    CopyFileOver(sv_, s_, main_, t.sourcePath, t.targetPath, CopyOptionsOf(pass));
+    Copy(pass, t);
   });
   // After a Cancel the dialog has destroyed itself.
   if (f_.AbortPair == 0) CloseStatusDialog(ds_);

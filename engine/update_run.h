@@ -10,7 +10,9 @@ namespace tandrell {
 // Dir 2 copies, lone Dir 1 files, lone Dir 2 files), either asking about every file in the
 // confirmation dialogs (always in CleanUp) or under the transfer progress dialog. After each
 // handled file the window message queue is drained, which is where a progress dialog's Cancel
-// acts.
+// acts. While a file's bytes move, the queue is drained every few tens of milliseconds as well:
+// a Cancel then abandons the file in hand (its target stays as it was) and the run goes on as
+// after a Cancel between two files.
 //
 // Reports back through the run flags only: st.flags.AbortPair is 1 afterwards when the pair was
 // not worked through (scan failed, nothing to do, space short, cancelled), 0 otherwise;

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/engine_test_env.h"
 
@@ -277,6 +279,96 @@ TEST_F(UpdateRunTest, CancelInTheProgressDialogStopsAfterTheFileInHand) {
     EXPECT_EQ(ui->FindWindow("DIALOG_TRANSFERSTATUS"), nullptr);
     EXPECT_FALSE(engine->dialogs.CurrentStatusDialog->Alive());
   }
+}
+
+// The user presses the progress dialog's Cancel while the bytes of a big file move.
+TEST_F(UpdateRunTest, CancelDuringAFileAbandonsItAndStopsThePair) {
+  // Unconfirmed from the start, and after OK To All.
+  for (int16_t confirm : {0, 1}) {
+    SCOPED_TRACE(confirm);
+    std::filesystem::remove_all(tmp / "c/one");
+    std::filesystem::remove_all(tmp / "d/two");
+    File(D1("BIG.BIN"), std::string(3 << 20, 'n'), 10);
+    File(D2("BIG.BIN"), "old big", 0);
+    File(D1("LONE.TXT"), "lone", 0);
+    const auto oldTime = tmp.MTime(D2("BIG.BIN"));
+    SetMode(Mode::Add1To2);
+    state->settings.ConfirmEveryFile = confirm;
+    state->flags = RunFlags{};
+    StartUi(confirm ? "click 153\n" : "");
+    bool clicked = false;
+    fs->FailCopyWrite(0);
+    fs->OnCopyWrite([&](int n) {
+      if (n != 2) return;
+      HeadlessWindow* dialog = ui->FindWindow("DIALOG_TRANSFERSTATUS");
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_EQ(dialog->UserClick(151), "");
+      dialog->Handler().Command(*dialog, 151, Notify::Clicked);
+      clicked = true;
+    });
+    UpdateRun(*sv, *state, *engine, main.get());
+    fs->OnCopyWrite(nullptr);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(ui->RemainingActions(), 0u);
+    EXPECT_EQ(state->flags.AbortPair, 1);
+    EXPECT_EQ(state->flags.StopAll, 1);
+    EXPECT_EQ(state->flags.QuitProgram, 1);
+    // The file in hand is left exactly as it was, nothing is left over, no later file is
+    // handled, and an abandoned copy is no failure to report.
+    EXPECT_EQ(Content(D2("BIG.BIN")), "old big");
+    EXPECT_EQ(tmp.MTime(D2("BIG.BIN")), oldTime);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp / "d/two"),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_TRUE(Lines("message").empty());
+    EXPECT_EQ(Lines("closed DIALOG_TRANSFERSTATUS"),
+              std::vector<std::string>{"closed DIALOG_TRANSFERSTATUS 151"});
+    EXPECT_FALSE(engine->dialogs.CurrentStatusDialog->Alive());
+  }
+}
+
+TEST_F(UpdateRunTest, BarsOfTheBytesDoneAppearOnceAFileTakesAWhile) {
+  File(D1("BIG.BIN"), std::string(4 << 20, 'n'), 10);
+  File(D2("BIG.BIN"), "old big", 0);
+  File(D1("LONE.TXT"), "lone", 0);
+  SetMode(Mode::Add1To2);
+  StartUi("");
+  struct Seen {
+    bool fileBar, pairBar;
+    int file, pair;
+  };
+  std::vector<Seen> seen;
+  fs->FailCopyWrite(0);
+  fs->OnCopyWrite([&](int n) {
+    const HeadlessWindow* dialog = ui->FindWindow("DIALOG_TRANSFERSTATUS");
+    ASSERT_NE(dialog, nullptr);
+    seen.push_back({dialog->ControlShown(165), dialog->ControlShown(166), dialog->Progress(165),
+                    dialog->Progress(166)});
+    // The first slice of the big file takes longer than the bars wait.
+    if (n == 2) std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  });
+  UpdateRun(*sv, *state, *engine, main.get());
+  fs->OnCopyWrite(nullptr);
+  // Big file (4 slices or more), then the lone file (one slice).
+  ASSERT_GE(seen.size(), 5u);
+  EXPECT_FALSE(seen[0].fileBar || seen[0].pairBar);
+  EXPECT_FALSE(seen[1].fileBar || seen[1].pairBar);
+  const Seen& later = seen[2];
+  EXPECT_TRUE(later.fileBar);
+  EXPECT_TRUE(later.pairBar);  // the dialog stands for two files
+  EXPECT_GT(later.file, 0);
+  EXPECT_LT(later.file, kProgressMax);
+  EXPECT_GT(later.pair, 0);
+  EXPECT_LT(later.pair, later.file);
+  // The bars stay for the small file that follows, which starts from nothing.
+  EXPECT_TRUE(seen.back().fileBar);
+  EXPECT_EQ(seen.back().file, 0);
+  EXPECT_GT(seen.back().pair, 990);
+  EXPECT_EQ(Content(D2("BIG.BIN")), std::string(4 << 20, 'n'));
+  EXPECT_EQ(Content(D2("LONE.TXT")), "lone");
+  // The transcript says nothing of the bars: it must not depend on the clock.
+  for (const std::string& line : Lines("text DIALOG_TRANSFERSTATUS"))
+    EXPECT_TRUE(line.find(" 165 ") == std::string::npos && line.find(" 166 ") == std::string::npos);
 }
 
 TEST_F(UpdateRunTest, DeletePairForALoneFileReportsTheMissingPartner) {

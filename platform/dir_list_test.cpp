@@ -18,6 +18,10 @@ class ListWindow : public Window {
   const DialogTemplate& Template() const override { return tmpl_; }
   bool Alive() const override { return true; }
   void SetCaption(std::string_view) override {}
+  void ShowControl(int, bool) override {}
+  bool ControlShown(int) const override { return true; }
+  void SetProgress(int, int) override {}
+  int Progress(int) const override { return 0; }
   std::string Text(int id) const override {
     auto it = text_.find(id);
     return it == text_.end() ? "" : it->second;

@@ -49,6 +49,7 @@ int64_t FaultyFileSystem::FreeSpace(std::string_view directory) {
 
 int FaultyFileSystem::BeforeCopyWrite() {
   ++copyWrites_;
+  if (onWrite_) onWrite_(copyWrites_);
   return failWriteAt_ > 0 && copyWrites_ == failWriteAt_ ? ENOSPC : 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ class FaultyFileSystem : public FileSystemWrapper, private IoHooks {
   // The n-th write of copies from now on (counting from 1; a copy writes each MiB of its bytes
   // with one write, an empty file with none) fails with ENOSPC. 0 turns this off.
   void FailCopyWrite(int n);
+  // `action` runs before every write of copies with that write's number (counting from 1 since
+  // the last FailCopyWrite), e.g. to act as the user would in the middle of a long copy, or to
+  // make a copy slow. An empty function turns this off.
+  void OnCopyWrite(std::function<void(int)> action) { onWrite_ = std::move(action); }
   // Every copy fails just before its temporary file would replace the target.
   void FailCopyCommit(bool fail) { failCommit_ = fail; }
   // Copies meet these errors when they give their temporary file the target's permission bits
@@ -76,6 +81,7 @@ class FaultyFileSystem : public FileSystemWrapper, private IoHooks {
   std::optional<std::string> renameMatch_;
   std::optional<std::string> eraseMatch_;
   std::map<char, int64_t> freeSpace_;  // by lower-case drive letter
+  std::function<void(int)> onWrite_;
 };
 
 }  // namespace tandrell

@@ -62,9 +62,14 @@ class CopyObserver {
   virtual ~CopyObserver() = default;
   // Asked before the first slice of the bytes and after each one: `done` of `total` bytes are
   // in the temporary file. False abandons the copy: the temporary file is removed, the target
-  // stays exactly as it was, and the copy fails.
+  // stays exactly as it was, and the copy gives kCopyAbandoned. A slice takes a few tens of
+  // milliseconds at most, so that an observer that keeps windows alive is asked often enough.
   virtual bool Continue(uint64_t done, uint64_t total) = 0;
 };
+
+// What CopyWithStamp gives back when its observer abandoned the copy (any other negative value
+// is a failure).
+inline constexpr int64_t kCopyAbandoned = -2;
 
 // How a copy may treat its target.
 struct CopyOptions {
@@ -142,7 +147,8 @@ class FileSystem {
   // takes the source's permission bits plus the owner's write bit, an existing one keeps its own. The bytes go to a hidden
   // temporary file beside the target which then replaces it in one rename: on any failure the
   // temporary file is removed and an existing target is left whole. Returns the number of bytes
-  // copied, or a negative value on failure. `options` may forbid replacing and watch the bytes.
+  // copied, kCopyAbandoned when the observer stopped the copy, or another negative value on
+  // failure. `options` may forbid replacing and watch the bytes.
   virtual int64_t CopyWithStamp(std::string_view source, std::string_view target,
                                 const CopyOptions& options) = 0;
   // Whether a copy of `source` over `target` is clear as far as their names go: false when the

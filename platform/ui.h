@@ -38,6 +38,15 @@ class Window {
   virtual bool Alive() const = 0;
 
   virtual void SetCaption(std::string_view caption) = 0;
+  // Shows or hides control `id` (a control whose template says `hidden` starts hidden).
+  virtual void ShowControl(int id, bool show) = 0;
+  // Whether control `id` is shown; false for an unknown id.
+  virtual bool ControlShown(int id) const = 0;
+  // The position of progress bar `id`, from 0 to kProgressMax; other controls ignore it.
+  virtual void SetProgress(int id, int position) = 0;
+  // The position of progress bar `id`; 0 for any other control.
+  virtual int Progress(int id) const = 0;
+
   // Text of an edit field, static text, button or the edit part of a combo box. Unknown ids
   // give "".
   virtual std::string Text(int id) const = 0;
@@ -111,8 +120,15 @@ class Ui {
   // Runs the message loop until the main window has been destroyed.
   virtual void RunMessageLoop() = 0;
   // Takes and dispatches every waiting message. Returns true when a request to end the message
-  // loop has been seen (the main window was destroyed); the request stays pending.
+  // loop has been seen (the main window was destroyed); the request stays pending. Windows
+  // repaint at most a few tens of times a second however often this is called; input is taken
+  // every time.
   virtual bool DrainMessages() = 0;
+  // The same in the middle of one long piece of work (between two slices of a file's copy),
+  // called every few tens of milliseconds. A backend whose input comes from a script takes none
+  // here, only between two pieces of work, so that where a scripted action lands never depends
+  // on how fast the machine is.
+  virtual bool DrainMessagesWhileBusy() = 0;
 
   // Switches to the wait cursor (true) and back (false). Calls nest.
   virtual void SetWaitCursor(bool wait) = 0;

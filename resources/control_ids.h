@@ -68,5 +68,8 @@ inline constexpr int kIdFirstPath = 161;
 inline constexpr int kIdFirstDate = 162;
 inline constexpr int kIdSecondPath = 163;
 inline constexpr int kIdSecondDate = 164;
+// The transfer progress dialog's bars: the bytes done of the file in hand, and of the whole pair.
+inline constexpr int kIdFileBar = 165;
+inline constexpr int kIdPairBar = 166;
 
 }  // namespace tandrell

@@ -20,7 +20,11 @@ enum class ControlKind {
   RadioButton,    // automatic radio button, exclusive within its group
   CheckBox,       // automatic check box
   GroupBox,
+  ProgressBar,    // a bar filled from the left, positions 0 to kProgressMax
 };
+
+// The full position of a progress bar.
+inline constexpr int kProgressMax = 1000;
 
 struct ControlTemplate {
   int id = -1;
@@ -32,6 +36,7 @@ struct ControlTemplate {
   bool sorted = false;      // list boxes: entries kept in sorted order
   bool notify = false;      // list boxes: reports double-clicks
   bool alwaysShowScrollBar = false;
+  bool hidden = false;      // starts hidden; the program shows it (Window::ShowControl)
 };
 
 enum class DialogKind {

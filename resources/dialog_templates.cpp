@@ -56,6 +56,12 @@ ControlTemplate Centered(std::string text, int x, int y, int cx, int cy) {
 ControlTemplate TextSlot(int id, int x, int y, int cx, int cy) {
   return Ctl(id, ControlKind::Static, "", x, y, cx, cy);
 }
+// A progress bar that the program shows when there is progress worth showing.
+ControlTemplate HiddenBar(int id, int x, int y, int cx, int cy) {
+  ControlTemplate c = Ctl(id, ControlKind::ProgressBar, "", x, y, cx, cy);
+  c.hidden = true;
+  return c;
+}
 ControlTemplate AppIcon(int x, int y) {
   return Ctl(kNoId, ControlKind::Icon, "TANDRELL", x, y, 16, 16);
 }
@@ -255,6 +261,11 @@ DialogTemplate TransferStatus() {
                     Centered("Is Being Copied To:", 68, 32, 64, 8),
                     TextSlot(kIdSecondPath, 32, 48, 160, 8),
                     TextSlot(kIdSecondDate, 32, 56, 160, 8),
+                    // Our addition: the bytes done of the file in hand and of the whole pair,
+                    // shown below the button once a file takes a while. The dialog grows
+                    // downwards to show them, so that nothing moves under the user's pointer.
+                    HiddenBar(kIdFileBar, 32, 92, 160, 6),
+                    HiddenBar(kIdPairBar, 32, 101, 160, 6),
                 });
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -129,7 +130,9 @@ TEST(DialogTemplatesTest, IdsTheProgramAddressesExist) {
                                 {kIdFirstPath, K::Static},
                                 {kIdFirstDate, K::Static},
                                 {kIdSecondPath, K::Static},
-                                {kIdSecondDate, K::Static}});
+                                {kIdSecondDate, K::Static},
+                                {kIdFileBar, K::ProgressBar},
+                                {kIdPairBar, K::ProgressBar}});
   add("DIALOG_DELETESTATUS", {{kIdCancelRun, K::PushButton},
                               {kIdFirstPath, K::Static},
                               {kIdFirstDate, K::Static}});
@@ -170,7 +173,8 @@ std::string Describe(const ControlTemplate& c) {
   return std::to_string(c.id) + " \"" + c.text + "\"";
 }
 
-// Nothing is cut off by the dialog's edge, the dropped-down list of a combo box included.
+// Nothing is cut off by the dialog's edge, the dropped-down list of a combo box included. A
+// control hidden at first lies below the rest: the dialog grows to show it (see below).
 TEST(DialogTemplatesTest, ControlsLieInsideTheirDialog) {
   for (const auto& d : AllDialogTemplates()) {
     SCOPED_TRACE(d.name);
@@ -180,7 +184,9 @@ TEST(DialogTemplatesTest, ControlsLieInsideTheirDialog) {
     for (const auto& c : d.controls) {
       EXPECT_GT(c.cx, 0) << Describe(c);
       EXPECT_GT(c.cy, 0) << Describe(c);
-      EXPECT_TRUE(Inside({c.x, c.y, c.x + c.cx, c.y + c.cy}, dialog)) << Describe(c);
+      if (!c.hidden) {
+        EXPECT_TRUE(Inside({c.x, c.y, c.x + c.cx, c.y + c.cy}, dialog)) << Describe(c);
+      }
     }
   }
 }
@@ -253,6 +259,26 @@ TEST(DialogTemplatesTest, OptionsRadioGroups) {
   // Each check box stands alone.
   for (int id : {kIdConfirmEveryFile, kIdCreateBackup, kIdCreateNewDir, kIdSaveAsDefault})
     EXPECT_TRUE(d->Control(id)->group) << id;
+}
+
+// Only the progress bars of the transfer dialog start hidden. They lie below every other
+// control, so that the dialog grows downwards to show them and nothing else moves.
+TEST(DialogTemplatesTest, HiddenControlsAreTheTransferDialogsBars) {
+  for (const auto& d : AllDialogTemplates()) {
+    int lowest = 0;
+    for (const auto& c : d.controls)
+      if (!c.hidden) lowest = std::max(lowest, c.y + c.cy);
+    for (const auto& c : d.controls) {
+      SCOPED_TRACE(d.name + " " + std::to_string(c.id));
+      const bool bar =
+          d.name == "DIALOG_TRANSFERSTATUS" && (c.id == kIdFileBar || c.id == kIdPairBar);
+      EXPECT_EQ(c.hidden, bar);
+      EXPECT_EQ(c.kind == ControlKind::ProgressBar, bar);
+      if (bar) {
+        EXPECT_GT(c.y, lowest);
+      }
+    }
+  }
 }
 
 TEST(DialogTemplatesTest, ListStyles) {

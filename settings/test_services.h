@@ -69,6 +69,7 @@ class RecordingUi : public Ui {
   }
   void RunMessageLoop() override { ADD_FAILURE() << "unexpected message loop"; }
   bool DrainMessages() override { return false; }
+  bool DrainMessagesWhileBusy() override { return false; }
   void SetWaitCursor(bool) override {}
   void ShowHelp(std::string_view, Window*) override { ADD_FAILURE() << "unexpected help"; }
   Window* ActiveWindow() override { return nullptr; }

@@ -351,6 +351,8 @@ bool HeadlessUi::DrainMessages() {
   return quitPending_;
 }
 
+bool HeadlessUi::DrainMessagesWhileBusy() { return quitPending_; }
+
 void HeadlessUi::SetWaitCursor(bool wait) { waitCursor_ += wait ? 1 : -1; }
 
 void HeadlessUi::ShowHelp(std::string_view hostPath, Window* owner) {

@@ -25,7 +25,11 @@ namespace tandrell {
 //  - every one of these delivers a targeted `click NAME ID` to the live, enabled window built
 //    from template NAME;
 //  - a message drain delivers targeted clicks whose window exists and nothing else; one aimed
-//    at a window that does not exist yet stays pending.
+//    at a window that does not exist yet stays pending;
+//  - a drain in the middle of a piece of work (DrainMessagesWhileBusy) delivers nothing: the
+//    program calls it by the clock, and where an action lands must not depend on speed. A
+//    click on a progress dialog's Cancel therefore lands after the file in hand, as between
+//    two files.
 // An action aimed at a disabled window (the owner of an open modal dialog or message box), at
 // a control or entry that is not there, or a targeted click at a window that is not on screen
 // while a loop waits throws ScriptMismatch; a loop that waits when the script is used up throws
@@ -82,6 +86,7 @@ class HeadlessUi final : public Ui, private WindowHost {
                                            ShowState show) override;
   void RunMessageLoop() override;
   bool DrainMessages() override;
+  bool DrainMessagesWhileBusy() override;
   void SetWaitCursor(bool wait) override;
   void ShowHelp(std::string_view hostPath, Window* owner) override;
   Window* ActiveWindow() override;

@@ -15,7 +15,7 @@ HeadlessWindow::HeadlessWindow(WindowHost& host, const DialogTemplate& tmpl,
   int group = 0;
   for (const auto& c : template_.controls) {
     if (c.group && !controls_.empty()) ++group;
-    Control ctl{&c, {}, false, {}, -1, 0, group};
+    Control ctl{&c, {}, false, {}, -1, 0, group, !c.hidden, 0};
     switch (c.kind) {
       case ControlKind::Edit:
       case ControlKind::ListBox:
@@ -48,6 +48,28 @@ bool HeadlessWindow::HasEditText(const Control& c) {
 
 void HeadlessWindow::SetCaption(std::string_view caption) {
   if (alive_) caption_ = std::string(caption);
+}
+
+void HeadlessWindow::ShowControl(int id, bool show) {
+  if (!alive_) return;
+  if (Control* c = Find(id)) c->shown = show;
+}
+
+bool HeadlessWindow::ControlShown(int id) const {
+  const Control* c = alive_ ? Find(id) : nullptr;
+  return c != nullptr && c->shown;
+}
+
+void HeadlessWindow::SetProgress(int id, int position) {
+  if (!alive_) return;
+  Control* c = Find(id);
+  if (c && c->tmpl->kind == ControlKind::ProgressBar)
+    c->progress = std::clamp(position, 0, kProgressMax);
+}
+
+int HeadlessWindow::Progress(int id) const {
+  const Control* c = alive_ ? Find(id) : nullptr;
+  return c != nullptr ? c->progress : 0;
 }
 
 std::string HeadlessWindow::Text(int id) const {

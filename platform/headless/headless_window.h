@@ -24,7 +24,9 @@ class WindowHost {
 // entries after earlier ones; typed-text limits apply to typed text only; automatic radio
 // buttons are exclusive within their group, which runs from a control that starts a group (or
 // the first control) to the next one; choosing a combo box entry puts its text into the edit
-// part. Program calls that set texts and add list entries are written to the transcript.
+// part. Program calls that set texts and add list entries are written to the transcript; showing
+// and hiding controls and moving progress bars are not (they follow the clock, and the transcript
+// must not).
 class HeadlessWindow final : public Window {
  public:
   HeadlessWindow(WindowHost& host, const DialogTemplate& tmpl, WindowHandler& handler,
@@ -34,6 +36,10 @@ class HeadlessWindow final : public Window {
   const DialogTemplate& Template() const override { return template_; }
   bool Alive() const override { return alive_; }
   void SetCaption(std::string_view caption) override;
+  void ShowControl(int id, bool show) override;
+  bool ControlShown(int id) const override;
+  void SetProgress(int id, int position) override;
+  int Progress(int id) const override;
   std::string Text(int id) const override;
   void SetText(int id, std::string_view text) override;
   void LimitText(int id, int chars) override;
@@ -90,6 +96,8 @@ class HeadlessWindow final : public Window {
     int selection = -1;
     int limit = 0;
     int group = 0;
+    bool shown = true;
+    int progress = 0;
   };
 
   const Control* Find(int id) const;

@@ -91,6 +91,60 @@ TEST_F(CopyWithStampTest, BigFileInManyPieces) {
   EXPECT_TRUE(tmp_.Read("d/big.bin") == data);
 }
 
+// Records what a copy's observer is told, and stops the copy at the call numbered `stopAt`.
+class RecordingObserver : public CopyObserver {
+ public:
+  explicit RecordingObserver(int stopAt = 0) : stopAt_(stopAt) {}
+  bool Continue(uint64_t done, uint64_t total) override {
+    calls.emplace_back(done, total);
+    return static_cast<int>(calls.size()) != stopAt_;
+  }
+  std::vector<std::pair<uint64_t, uint64_t>> calls;
+
+ private:
+  int stopAt_;
+};
+
+TEST_F(CopyWithStampTest, ObserverHearsOfEverySliceAndCanAbandonTheCopy) {
+  const uint64_t size = 3 * kCopyChunkBytes + 100;
+  tmp_.Write("c/big.bin", std::string(size, 'n'));
+  tmp_.Write("c/empty.txt", "");
+  tmp_.Write("d/big.bin", "old target");
+  SetNanoTime(tmp_ / "d/big.bin", 1000000000, 0);
+
+  RecordingObserver all;
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\EMPTY.TXT", "D:\\EMPTY.TXT", {.observer = &all}), 0);
+  EXPECT_EQ(all.calls, (std::vector<std::pair<uint64_t, uint64_t>>{{0, 0}}));
+  all.calls.clear();
+  ASSERT_EQ(fs_->CopyWithStamp("C:\\BIG.BIN", "D:\\NEW.BIN", {.observer = &all}),
+            static_cast<int64_t>(size));
+  // Before the first slice, then after each one: never more than a piece at a time.
+  ASSERT_GE(all.calls.size(), 5u);
+  EXPECT_EQ(all.calls.front(), std::make_pair(uint64_t{0}, size));
+  EXPECT_EQ(all.calls.back(), std::make_pair(size, size));
+  for (size_t i = 1; i < all.calls.size(); ++i) {
+    EXPECT_GT(all.calls[i].first, all.calls[i - 1].first);
+    EXPECT_LE(all.calls[i].first - all.calls[i - 1].first, kCopyChunkBytes);
+  }
+
+  // Stopped before the first byte, in the middle, or after the last slice: the copy is
+  // abandoned, the old target is exactly as it was, a new one is not made, nothing is left over.
+  for (int stopAt : {1, 3, 5}) {
+    SCOPED_TRACE(stopAt);
+    RecordingObserver stopping(stopAt);
+    EXPECT_EQ(fs_->CopyWithStamp("C:\\BIG.BIN", "D:\\BIG.BIN", {.observer = &stopping}),
+              kCopyAbandoned);
+    EXPECT_EQ(static_cast<int>(stopping.calls.size()), stopAt);
+    EXPECT_EQ(tmp_.Read("d/big.bin"), "old target");
+    EXPECT_EQ(Stat(tmp_ / "d/big.bin").st_mtime, 1000000000);
+    RecordingObserver stoppingNew(stopAt);
+    EXPECT_EQ(fs_->CopyWithStamp("C:\\BIG.BIN", "D:\\OTHER.BIN", {.observer = &stoppingNew}),
+              kCopyAbandoned);
+    EXPECT_EQ(HostNames(tmp_ / "d"),
+              (std::vector<std::string>{"NEW.BIN", "big.bin", "empty.txt"}));
+  }
+}
+
 TEST_F(CopyWithStampTest, FailuresLeaveTheTargetAsItWas) {
   tmp_.Write("c/a.txt", "source");
   tmp_.Write("d/ro.txt", "read-only");

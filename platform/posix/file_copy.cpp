@@ -15,6 +15,7 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -84,10 +85,17 @@ ssize_t CopyPiece(int in, int out, size_t want, Method& method, std::unique_ptr<
 
 }  // namespace
 
-int64_t CopyFileBytes(int in, int out, uint64_t size, IoHooks* hooks) {
+int64_t CopyFileBytes(int in, int out, uint64_t size, IoHooks* hooks, CopyObserver* observer) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kTarget = std::chrono::milliseconds(kSliceTargetMs);
   Method method = Method::kCopyRange;
   std::unique_ptr<char[]> buffer;
   uint64_t done = 0;
+  uint64_t slice = kCopyChunkBytes;
+  if (observer && !observer->Continue(0, size)) {
+    errno = ECANCELED;
+    return -1;
+  }
   while (done < size) {
     if (hooks) {
       if (const int err = hooks->BeforeCopyWrite(); err != 0) {
@@ -95,11 +103,23 @@ int64_t CopyFileBytes(int in, int out, uint64_t size, IoHooks* hooks) {
         return -1;
       }
     }
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(size - done, kCopyChunkBytes));
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(size - done, slice));
+    const Clock::time_point start = observer ? Clock::now() : Clock::time_point{};
     const ssize_t n = CopyPiece(in, out, want, method, buffer);
     if (n < 0) return -1;
     if (n == 0) break;  // the source became shorter
     done += static_cast<uint64_t>(n);
+    if (observer) {
+      const auto took = Clock::now() - start;
+      if (took > kTarget && slice > kMinSliceBytes)
+        slice /= 2;
+      else if (took < kTarget / 4 && slice < kCopyChunkBytes)
+        slice *= 2;
+      if (!observer->Continue(done, size)) {
+        errno = ECANCELED;
+        return -1;
+      }
+    }
   }
   return static_cast<int64_t>(done);
 }

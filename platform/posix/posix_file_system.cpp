@@ -612,7 +612,10 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   UniqueFd out = MakeTempFile(dst->folder, temp, modeGiven ? mode : 0600);
   if (!out.valid()) return -1;
   const bool unnamed = temp.empty();
-  const int64_t bytes = CopyFileBytes(in.get(), out.get(), static_cast<uint64_t>(srcSt.st_size), hooks_);
+  const int64_t bytes = CopyFileBytes(in.get(), out.get(), static_cast<uint64_t>(srcSt.st_size),
+                                      hooks_, options.observer);
+  // The observer abandoned the copy: cleaned up like a failure, but no failure to report.
+  const bool abandoned = bytes < 0 && errno == ECANCELED;
   bool ok = bytes >= 0;
   // Only the bytes and the stamp are essential. Owner and permission bits are carried where
   // the file system keeps them, and left out where it refuses them (FAT, FUSE, network mounts
@@ -721,7 +724,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   if (!ok) {
     if (!temp.empty()) unlinkat(dir, temp.c_str(), 0);
     dos_.cache().Touched(dir, dst->folder.st);
-    return -1;
+    return abandoned ? kCopyAbandoned : -1;
   }
   NoteWrite(dst->folder);
   if (!unnamed) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -57,6 +58,7 @@ bool TakesFocus(ControlKind kind) {
     case ControlKind::StaticCentered:
     case ControlKind::Icon:
     case ControlKind::GroupBox:
+    case ControlKind::ProgressBar:
       return false;
     default:
       return true;
@@ -173,7 +175,17 @@ QWidget* DialogWidget::MakeControl(std::size_t index) {
     case ControlKind::GroupBox:
       widget = new QGroupBox(ToQt(c.text), this);
       break;
+    case ControlKind::ProgressBar: {
+      auto* bar = new QProgressBar(this);
+      bar->setRange(0, kProgressMax);
+      bar->setValue(0);
+      // A few pixels high: no room for a percentage.
+      bar->setTextVisible(false);
+      widget = bar;
+      break;
+    }
   }
+  if (c.hidden) widget->hide();
   if (TakesFocus(c.kind)) {
     widget->setFocusPolicy(c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     widget->installEventFilter(this);
@@ -212,8 +224,27 @@ bool DialogWidget::TextsFit(const DialogUnits& units) const {
   return true;
 }
 
+int DialogWidget::Height() const {
+  // Shown controls below the template's height extend the dialog, with the margin of a dialog's
+  // bottom edge.
+  constexpr int kBottomMargin = 6;
+  int cy = tmpl_.cy;
+  for (const DialogControl& control : controls_) {
+    const ControlTemplate& c = *control.tmpl;
+    if (!control.widget->isHidden()) cy = std::max(cy, c.y + c.cy + kBottomMargin);
+  }
+  return units_.Y(cy);
+}
+
+void DialogWidget::ShowControl(DialogControl& control, bool show) {
+  if (control.widget->isHidden() != show) return;
+  control.widget->setVisible(show);
+  const int height = Height();
+  if (height != this->height()) setFixedSize(units_.X(tmpl_.cx), height);
+}
+
 void DialogWidget::Layout() {
-  setFixedSize(units_.X(tmpl_.cx), units_.Y(tmpl_.cy));
+  setFixedSize(units_.X(tmpl_.cx), Height());
   const int line = QFontMetrics(font()).height();
   for (const DialogControl& control : controls_) {
     const ControlTemplate& c = *control.tmpl;
@@ -236,7 +267,10 @@ void DialogWidget::Layout() {
         // Texts wrap at word ends where the control has room for more than one line; a
         // one-line control clips what does not fit.
         static_cast<QLabel*>(control.widget)->setWordWrap(rect.height() >= 2 * line);
-        control.widget->setGeometry(rect);
+        // Of fixed size, as the template says: a new text then asks the dialog for no new
+        // layout, which a progress dialog would otherwise be asked after every file.
+        control.widget->setFixedSize(rect.size());
+        control.widget->move(rect.topLeft());
         break;
       default:
         control.widget->setGeometry(rect);

@@ -19,8 +19,8 @@ class TextLimitValidator;
 struct DialogControl {
   // Into the widget's own copy of the template.
   const ControlTemplate* tmpl = nullptr;
-  // QPushButton, QLineEdit, QLabel, QListWidget, QComboBox, QRadioButton, QCheckBox or
-  // QGroupBox, by tmpl->kind.
+  // QPushButton, QLineEdit, QLabel, QListWidget, QComboBox, QRadioButton, QCheckBox, QGroupBox
+  // or QProgressBar, by tmpl->kind.
   QWidget* widget = nullptr;
   // Keyboard group; the radio buttons of one group are exclusive.
   int group = 0;
@@ -53,6 +53,10 @@ class DialogWidget final : public QWidget {
   DialogControl* Find(int id);
   const DialogControl* Find(int id) const;
 
+  // Shows or hides a control. The dialog is as high as its template says, or higher where a
+  // shown control lies below that; it grows and shrinks downwards with them.
+  void ShowControl(DialogControl& control, bool show);
+
   void SetSink(Sink sink) { sink_ = std::move(sink); }
   // A close from the window frame gives Cancel (id 2) instead of being ignored.
   void SetFrameCloseIsCancel(bool cancel) { frameCloseIsCancel_ = cancel; }
@@ -72,6 +76,7 @@ class DialogWidget final : public QWidget {
   int NeededWidth(std::size_t index) const;
   bool TextsFit(const DialogUnits& units) const;
   void Layout();
+  int Height() const;
   void Emit(int id, Notify what);
   void RadioChosen(std::size_t index);
   bool MoveInRadioGroup(std::size_t index, bool forward);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -112,6 +113,32 @@ TEST_F(DialogWidgetTest, IconTakesTheIconsSizeAtItsPlace) {
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->geometry(), QRect(350, 175, 32, 32));
   EXPECT_FALSE(icon->pixmap().isNull());
+}
+
+TEST_F(DialogWidgetTest, HiddenBarsBelowTheTemplateGrowTheDialogDownwardsWhenShown) {
+  DialogTemplate tmpl = SampleDialog();  // 240 x 160
+  ControlTemplate first = MakeControl(165, ControlKind::ProgressBar, "", 8, 164, 200, 6);
+  ControlTemplate second = MakeControl(166, ControlKind::ProgressBar, "", 8, 173, 200, 6);
+  first.hidden = second.hidden = true;
+  tmpl.controls.push_back(first);
+  tmpl.controls.push_back(second);
+  auto w = Make(tmpl);
+  DialogControl* bar = w->Find(165);
+  ASSERT_NE(qobject_cast<QProgressBar*>(bar->widget), nullptr);
+  EXPECT_FALSE(bar->widget->isVisible());
+  EXPECT_EQ(bar->widget->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(w->size(), QSize(420, 280));
+  const QRect button = Control(*w, 1)->geometry();
+
+  w->ShowControl(*bar, true);
+  EXPECT_TRUE(bar->widget->isVisible());
+  EXPECT_EQ(w->size(), QSize(420, w->Units().Y(164 + 6 + 6)));
+  w->ShowControl(*w->Find(166), true);
+  EXPECT_EQ(w->size(), QSize(420, w->Units().Y(173 + 6 + 6)));
+  EXPECT_EQ(Control(*w, 1)->geometry(), button);  // nothing moves under the pointer
+  w->ShowControl(*bar, false);
+  w->ShowControl(*w->Find(166), false);
+  EXPECT_EQ(w->size(), QSize(420, 280));
 }
 
 TEST_F(DialogWidgetTest, GroupBoxIsDrawnBehindTheControlsItSurrounds) {

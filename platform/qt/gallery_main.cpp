@@ -42,6 +42,11 @@ class SampleTexts final : public WindowHandler {
         case ControlKind::ListBox:
           FillList(w, t, c);
           break;
+        case ControlKind::ProgressBar:
+          // Hidden until a file takes a while; shown here as in the middle of a big copy.
+          w.ShowControl(c.id, true);
+          w.SetProgress(c.id, c.id == kIdFileBar ? 620 : 270);
+          break;
         case ControlKind::ComboBox:
           for (const char* batch : {"Office and portable", "Letters to diskette", "Batch3"})
             w.ListAdd(c.id, batch);

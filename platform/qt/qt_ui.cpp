@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/dialog_widget.h"
@@ -39,6 +40,32 @@ void Place(QWidget* widget, const QtWindow* owner, const DialogTemplate& tmpl) {
 
 }  // namespace
 
+// For the life of a modal dialog or message box that belongs to a window: Qt counts a window kept
+// above the owner (transient for it) as blocked as well, but the progress windows must stay
+// usable under such a box. Their tie to the main window is loosened meanwhile; on X11 the window
+// manager goes on keeping them above it, since the tie is told to it only when they are shown.
+class QtUi::LooseTransients {
+ public:
+  explicit LooseTransients(QtUi& ui) {
+    for (const auto& window : ui.open_) {
+      if (window->role() != WindowRole::Modeless || !window->widget()) continue;
+      QWindow* handle = window->widget()->windowHandle();
+      if (!handle || !handle->transientParent()) continue;
+      loosened_.push_back({handle, handle->transientParent()});
+      handle->setTransientParent(nullptr);
+    }
+  }
+  ~LooseTransients() {
+    for (const auto& [window, parent] : loosened_)
+      if (window && parent) window->setTransientParent(parent);
+  }
+  LooseTransients(const LooseTransients&) = delete;
+  LooseTransients& operator=(const LooseTransients&) = delete;
+
+ private:
+  std::vector<std::pair<QPointer<QWindow>, QPointer<QWindow>>> loosened_;
+};
+
 // Marks a stretch in which a handler or a modal loop may be running: no widget is destroyed
 // during it. Leaving the outermost one lets the graveyard be emptied.
 class QtUi::Busy {
@@ -55,6 +82,8 @@ class QtUi::Busy {
 };
 
 QtUi::QtUi() {
+  releaseTimer_.setSingleShot(true);
+  QObject::connect(&releaseTimer_, &QTimer::timeout, &anchor_, [this] { ReleasePaint(); });
   // Between two passes of the program there is no window at all, and progress dialogs come
   // and go: the application never ends by itself.
   QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -62,6 +91,7 @@ QtUi::QtUi() {
 }
 
 QtUi::~QtUi() {
+  ReleasePaint();
   // Windows still open are taken down without their handlers, which may be gone already.
   for (const auto& window : open_) delete window->Detach();
   open_.clear();
@@ -107,6 +137,7 @@ MbResult QtUi::MessageBox(Window* owner, std::string_view text, std::string_view
   // looking at, not at the screen's corner.
   QtWindow* anchor = ownerWindow ? ownerWindow : (main_ && main_->Alive() ? main_ : nullptr);
   box.SetAnchor(anchor ? anchor->widget() : nullptr);
+  LooseTransients loose(*this);
   QEventLoop loop;
   QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
   boxRuns_.push_back({ownerWindow, &box});
@@ -132,6 +163,7 @@ int QtUi::RunModal(const DialogTemplate& tmpl, Window* owner, WindowHandler& han
   QtWindow window(*this, tmpl, handler, WindowRole::Modal, ownerWindow);
   DialogWidget* widget = window.widget();
   widget->setWindowModality(ownerWindow ? Qt::WindowModal : Qt::NonModal);
+  LooseTransients loose(*this);
   Place(widget, ownerWindow, tmpl);
   modalRuns_.push_back({&window, nullptr});
   handler.SetUp(window);
@@ -164,8 +196,19 @@ std::shared_ptr<Window> QtUi::OpenModeless(const DialogTemplate& tmpl, WindowHan
     handler.SetUp(*window);
   }
   if (window->Alive()) {
-    window->widget()->show();
-    window->widget()->FocusFirstControl();
+    DialogWidget* widget = window->widget();
+    // Not owned by the main window (which stays enabled), but kept above it by the window
+    // manager, so that a click on the main window does not bury the progress of its Twyn.
+    if (main_ && main_->widget()) {
+      widget->winId();
+      main_->widget()->winId();
+      widget->windowHandle()->setTransientParent(main_->widget()->windowHandle());
+    }
+    widget->show();
+    // A window that has just appeared takes the keyboard, as a new dialog does: Space or Enter
+    // then presses its focused button.
+    widget->activateWindow();
+    widget->FocusFirstControl();
   }
   return window;
 }
@@ -212,9 +255,44 @@ void QtUi::RunMessageLoop() {
 }
 
 bool QtUi::DrainMessages() {
+  // Input is taken every time; the texts of a progress dialog change with every file, and
+  // painting them after each of thousands of small files would cost more than the files.
+  const auto now = std::chrono::steady_clock::now();
+  const bool paint = now - lastPaint_ >= kPaintInterval;
+  if (paint) {
+    ReleasePaint();
+    lastPaint_ = now;
+  }
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  HoldPaint();
   FlushGraveyard();
   return quitPending_;
+}
+
+bool QtUi::DrainMessagesWhileBusy() { return DrainMessages(); }
+
+void QtUi::HoldPaint() {
+  for (const auto& window : open_) {
+    if (window->role() != WindowRole::Modeless || !window->widget()) continue;
+    QWidget* widget = window->widget();
+    if (!widget->updatesEnabled()) continue;
+    widget->setUpdatesEnabled(false);
+    held_.emplace_back(widget);
+  }
+  if (!held_.empty() && !releaseTimer_.isActive()) {
+    const auto left = kPaintInterval - (std::chrono::steady_clock::now() - lastPaint_);
+    releaseTimer_.start(std::max<std::chrono::milliseconds>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(left), std::chrono::milliseconds(1)));
+  }
+}
+
+void QtUi::ReleasePaint() {
+  releaseTimer_.stop();
+  std::vector<QPointer<QWidget>> held;
+  held.swap(held_);
+  // Enabling updates again repaints the whole window: also what was uncovered meanwhile.
+  for (const QPointer<QWidget>& widget : held)
+    if (widget) widget->setUpdatesEnabled(true);
 }
 
 void QtUi::SetWaitCursor(bool wait) {

@@ -1,9 +1,11 @@
 #pragma once
+#include <chrono>
 #include <memory>
 #include <vector>
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include "platform/ui.h"
 
@@ -18,6 +20,10 @@ class QtWindow;
 
 // The windowing services on Qt Widgets. Needs a QApplication, made before it and destroyed
 // after it. All calls come from the thread of the QApplication.
+//
+// A drain takes every waiting input event each time, but lets the modeless windows (the progress
+// dialogs, whose texts change with every file) repaint at most kPaintInterval apart: between
+// two paints their updates are held back, and a timer lets them through when no drain comes.
 //
 // Widgets of ended windows are not destroyed at once: a handler of the window (or of a window
 // that drains messages below it) may still be running. They are hidden, deaf, and destroyed
@@ -35,6 +41,7 @@ class QtUi final : public Ui {
                                            ShowState show) override;
   void RunMessageLoop() override;
   bool DrainMessages() override;
+  bool DrainMessagesWhileBusy() override;
   void SetWaitCursor(bool wait) override;
   void ShowHelp(std::string_view hostPath, Window* owner) override;
   Window* ActiveWindow() override;
@@ -46,8 +53,12 @@ class QtUi final : public Ui {
   // The help window once ShowHelp has made it, else nullptr.
   QWidget* HelpWidget() const;
 
+ // The least time between two paints of the modeless windows in drains: about 30 a second.
+  static constexpr std::chrono::milliseconds kPaintInterval{33};
+
  private:
   class Busy;
+  class LooseTransients;
   struct ModalRun {
     QtWindow* window;
     QEventLoop* loop;
@@ -64,6 +75,10 @@ class QtUi final : public Ui {
   void Bury(QWidget* widget);
   void ScheduleFlush();
   void FlushGraveyard();
+  // Holds back the painting of the open modeless windows until the next paint is due.
+  void HoldPaint();
+  // Lets the held windows repaint (all of them, at their next turn of the event loop).
+  void ReleasePaint();
 
   std::vector<std::shared_ptr<QtWindow>> open_;  // modeless and main windows not yet ended
   std::vector<ModalRun> modalRuns_;              // innermost last
@@ -75,7 +90,10 @@ class QtUi final : public Ui {
   int busy_ = 0;
   int waitCursors_ = 0;
   HelpWindow* help_ = nullptr;
+  std::chrono::steady_clock::time_point lastPaint_{};
+  std::vector<QPointer<QWidget>> held_;  // windows whose updates are held back
   QObject anchor_;  // context of queued work: none runs after this object is gone
+  QTimer releaseTimer_{&anchor_};  // releases held windows when no drain does
 };
 
 }  // namespace tandrell

@@ -11,7 +11,10 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/message_box.h"
@@ -231,6 +234,43 @@ TEST_F(QtUiTest, ModelessWindowReactsOnlyWhenMessagesAreDrained) {
   window->End(0);
 }
 
+// Progress dialogs change their texts after every file: a drain takes the input each time but
+// lets them repaint only now and then, and never leaves them unpainted for long.
+TEST_F(QtUiTest, DrainsTakeInputEveryTimeButHoldBackRepaintsOfProgressWindows) {
+  RecordingHandler handler;
+  handler.onCommand = [](Window&, int, Notify) {};
+  RecordingHandler mainHandler;
+  auto main = ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), mainHandler,
+                                    ShowState::Normal);
+  auto window = ui_->OpenModeless(SampleDialog(DialogKind::Modeless), handler);
+  DialogWidget* widget = WidgetOf(window.get());
+  // Kept above the main window, and ready for the keyboard.
+  ASSERT_NE(widget->windowHandle(), nullptr);
+  EXPECT_EQ(widget->windowHandle()->transientParent(), WidgetOf(main.get())->windowHandle());
+  EXPECT_EQ(widget->focusWidget(), ControlOf(window.get(), 1));
+
+  ui_->DrainMessages();
+  EXPECT_FALSE(widget->updatesEnabled());  // held until the next paint is due
+  EXPECT_TRUE(WidgetOf(main.get())->updatesEnabled());
+  auto* button = static_cast<QPushButton*>(ControlOf(window.get(), 150));
+  for (int i = 0; i < 3; ++i) {
+    window->SetText(161, "file " + std::to_string(i));
+    QMetaObject::invokeMethod(
+        button, [button] { button->click(); }, Qt::QueuedConnection);
+    ui_->DrainMessagesWhileBusy();
+    EXPECT_EQ(handler.commands.size(), static_cast<size_t>(i + 1));
+  }
+  EXPECT_EQ(window->Text(161), "file 2");
+  // No drain comes: the hold ends by itself.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!widget->updatesEnabled() && std::chrono::steady_clock::now() < deadline)
+    QTest::qWait(5);
+  EXPECT_TRUE(widget->updatesEnabled()) << "the progress window stayed unpainted";
+  window->End(0);
+  main->End(0);
+  ui_->DrainMessages();
+}
+
 TEST_F(QtUiTest, ModelessWindowEndedByItsOwnButtonIsDeadButValid) {
   RecordingHandler handler;
   int textsAtDestroying = 0;
@@ -404,6 +444,9 @@ TEST_F(QtUiTest, MessageBoxBlocksItsOwnerButNotAProgressWindow) {
   // Cancel takes the keys.
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return QApplication::activeWindow() == WidgetOf(progress.get()); }));
+  // Kept above the main window again once the box is gone.
+  EXPECT_EQ(WidgetOf(progress.get())->windowHandle()->transientParent(),
+            WidgetOf(main.get())->windowHandle());
   progress->End(0);
   main->End(0);
 }

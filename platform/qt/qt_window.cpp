@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -101,6 +102,32 @@ void QtWindow::SetCaption(std::string_view caption) {
   if (widget_) widget_->setWindowTitle(ToQt(caption));
 }
 
+void QtWindow::ShowControl(int id, bool show) {
+  if (!widget_) return;
+  if (DialogControl* c = widget_->Find(id)) widget_->ShowControl(*c, show);
+}
+
+bool QtWindow::ControlShown(int id) const {
+  if (!widget_) return false;
+  const DialogControl* c = widget_->Find(id);
+  return c != nullptr && !c->widget->isHidden();
+}
+
+void QtWindow::SetProgress(int id, int position) {
+  if (!widget_) return;
+  const DialogControl* c = widget_->Find(id);
+  // An unchanged position costs nothing: the bar repaints only when it moves.
+  if (c && c->tmpl->kind == ControlKind::ProgressBar)
+    static_cast<QProgressBar*>(c->widget)->setValue(std::clamp(position, 0, kProgressMax));
+}
+
+int QtWindow::Progress(int id) const {
+  if (!widget_) return 0;
+  const DialogControl* c = widget_->Find(id);
+  if (!c || c->tmpl->kind != ControlKind::ProgressBar) return 0;
+  return static_cast<QProgressBar*>(c->widget)->value();
+}
+
 std::string QtWindow::Text(int id) const {
   if (!widget_) return {};
   const DialogControl* c = widget_->Find(id);
@@ -122,6 +149,7 @@ std::string QtWindow::Text(int id) const {
     case ControlKind::Icon:
       return c->tmpl->text;  // the icon's resource name
     case ControlKind::ListBox:
+    case ControlKind::ProgressBar:
       break;
   }
   return {};
@@ -154,6 +182,7 @@ void QtWindow::SetText(int id, std::string_view text) {
       break;
     case ControlKind::Icon:
     case ControlKind::ListBox:
+    case ControlKind::ProgressBar:
       break;
   }
 }

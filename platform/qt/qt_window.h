@@ -26,6 +26,10 @@ class QtWindow final : public Window, public std::enable_shared_from_this<QtWind
   bool Alive() const override { return widget_ != nullptr; }
 
   void SetCaption(std::string_view caption) override;
+  void ShowControl(int id, bool show) override;
+  bool ControlShown(int id) const override;
+  void SetProgress(int id, int position) override;
+  int Progress(int id) const override;
   std::string Text(int id) const override;
   void SetText(int id, std::string_view text) override;
   void LimitText(int id, int chars) override;

@@ -6,10 +6,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program.h"
+#include "platform/fault_injection.h"
 #include "platform/posix/drive_table.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_profile.h"
@@ -113,6 +117,72 @@ TEST(QtProgram, TwynWithTheKeyboardOnly) {
   EXPECT_EQ(tmp.Read("c/two/report.~tx"), "old");
   EXPECT_NE(tmp.Read("settings/TANDRELL.INI").find("Path1=c:\\one\nPath2=c:\\two\n"),
             std::string::npos);
+}
+
+// Space on the progress dialog's Cancel while a big file is being copied: the copy is
+// abandoned at once, the older copy stays exactly as it was, and nothing is left beside it.
+TEST(QtProgram, CancelDuringABigCopyLeavesTheOlderCopyAsItWas) {
+  TempDir tmp;
+  constexpr int kMiB = 1 << 20;
+  constexpr int kSlices = 40;
+  tmp.Write("c/one/big.bin", std::string(kSlices * kMiB, 'n'));
+  tmp.Write("c/two/big.bin", "the older copy");
+  tmp.SetMTime("c/one/big.bin", testing::LocalTime(2024, 3, 7, 14, 5, 8));
+  tmp.SetMTime("c/two/big.bin", testing::LocalTime(2023, 1, 2, 9, 0, 0));
+  const auto olderTime = tmp.MTime("c/two/big.bin");
+  tmp.Write("settings/TANDRELL.INI",
+            "[TANDRELL]\nTwynOnly=1\nAdd1To2=0\nAddBothWays=0\nCleanUp=0\nConfirmEveryFile=0\n"
+            "CreateBackup=0\nCreateNewDir=0\nSelectSeparate=1\nUseDir1=0\nUseDir1And=0\n"
+            "UseSubOnly=0\nUseBatchFile=0\nIncl=0\nExcl=1\nExtString=\n"
+            "Path1=c:\\one\nPath2=c:\\two\n");
+
+  int argc = 1;
+  char name[] = "tandrell";
+  char* argv[] = {name, nullptr};
+  QtPlatform platform(argc, argv);
+  DriveTable drives;
+  ASSERT_TRUE(AddDriveMapping(drives, "c=" + (tmp / "c")));
+  std::unique_ptr<PosixFileSystem> posix = MakePosixFileSystem(drives);
+  // A slow device: every MiB takes a while, so that the whole copy takes seconds.
+  FaultyFileSystem fs(*posix);
+  int writes = 0;
+  fs.OnCopyWrite([&writes](int n) {
+    writes = n;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  });
+  std::unique_ptr<ProfileService> profile = MakePosixProfile(tmp / "settings");
+  PosixProgramRunner programs(std::string("/bin/true"), tmp / "settings");
+  Services services{fs, *profile, platform.ui(), programs};
+
+  // Enter presses Twyn; Space presses the progress dialog's Cancel, which has the focus; Enter
+  // closes "Done"; Escape ends the program.
+  KeyboardUser user({{"Tandrell 3.0", Qt::Key_Return},
+                     {"Twyn Status", Qt::Key_Space},
+                     {"Done", Qt::Key_Return},
+                     {"Tandrell 3.0", Qt::Key_Escape}});
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    ADD_FAILURE() << "the program did not reach the expected windows";
+    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+    std::_Exit(1);
+  });
+  guard.start(60000);
+
+  int code = RunProgram(services, platform.instanceGuard(), ShowState::Normal,
+                        ProgramFiles{tmp / "TANDRL30.HLP"});
+  guard.stop();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(user.done(), 4u);
+  // The copy stopped in the middle of its bytes, not at the end of the file.
+  EXPECT_GT(writes, 0);
+  EXPECT_LT(writes, kSlices);
+  EXPECT_EQ(tmp.Read("c/two/big.bin"), "the older copy");
+  EXPECT_EQ(tmp.MTime("c/two/big.bin"), olderTime);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp / "c/two"))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"big.bin"});
 }
 
 }  // namespace
