@@ -6,7 +6,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -25,6 +28,15 @@ namespace tandrell {
 namespace {
 
 using testing::TempDir;
+
+// The single-copy guard listens in the runtime directory. Each test gets its own, so that a
+// test running beside another one (or beside the user's own Tandrell) is not taken for a
+// second copy and ended at once.
+void OwnRuntimeDirectory(const TempDir& tmp) {
+  const std::string dir = tmp.MakeDir("runtime");
+  ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
+  ASSERT_EQ(setenv("XDG_RUNTIME_DIR", dir.c_str(), 1), 0);
+}
 
 // One step of the user: when a window with this caption is the active one, press this key.
 struct Step {
@@ -83,6 +95,7 @@ TEST(QtProgram, TwynWithTheKeyboardOnly) {
   int argc = 1;
   char name[] = "tandrell";
   char* argv[] = {name, nullptr};
+  OwnRuntimeDirectory(tmp);
   QtPlatform platform(argc, argv);
   DriveTable drives;
   ASSERT_TRUE(AddDriveMapping(drives, "c=" + (tmp / "c")));
@@ -139,6 +152,7 @@ TEST(QtProgram, CancelDuringABigCopyLeavesTheOlderCopyAsItWas) {
   int argc = 1;
   char name[] = "tandrell";
   char* argv[] = {name, nullptr};
+  OwnRuntimeDirectory(tmp);
   QtPlatform platform(argc, argv);
   DriveTable drives;
   ASSERT_TRUE(AddDriveMapping(drives, "c=" + (tmp / "c")));
