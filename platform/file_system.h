@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace tandrell {
@@ -70,6 +71,21 @@ class CopyObserver {
 // What CopyWithStamp gives back when its observer abandoned the copy (any other negative value
 // is a failure).
 inline constexpr int64_t kCopyAbandoned = -2;
+
+// Reasons of failures that no errno value names; LastError gives them in FileSystemCategory().
+enum class FileSystemError {
+  // The target is no longer the file that was compared: it changed or was put there since.
+  kChangedSinceCompared = 1,
+  // Another name in the folder differs from the file's only in letter case, so that it is not
+  // clear which of the two is meant.
+  kNameNotClear,
+  // The file system keeps another modification time than the one a copy gave.
+  kStampNotKept,
+};
+const std::error_category& FileSystemCategory();
+inline std::error_code MakeErrorCode(FileSystemError e) {
+  return {static_cast<int>(e), FileSystemCategory()};
+}
 
 // How a copy may treat its target.
 struct CopyOptions {
@@ -170,6 +186,12 @@ class FileSystem {
   // that a stick may be pulled once the program says it is done; fixed disks are left to the
   // kernel. False when a flush failed.
   virtual bool FlushWrites() = 0;
+
+  // Why the last call that failed failed: an errno value in std::generic_category() (ENOSPC,
+  // EACCES, EEXIST for a name that is taken, ...) or a FileSystemError. Set by every failing
+  // CopyWithStamp (ECANCELED for an abandoned one), Erase, Rename, MakeDirectory(Like) and
+  // CreateOrTruncate; these clear it when they start. Empty when the reason is unknown.
+  virtual std::error_code LastError() const { return {}; }
 };
 
 // Forwards every call to another FileSystem; tests derive from it to inject faults.
@@ -202,6 +224,7 @@ class FileSystemWrapper : public FileSystem {
     return target_.IsClearPair(s, t);
   }
   bool FlushWrites() override { return target_.FlushWrites(); }
+  std::error_code LastError() const override { return target_.LastError(); }
   void BeginTwyn() override { target_.BeginTwyn(); }
   void EndTwyn() override { target_.EndTwyn(); }
 

@@ -194,8 +194,9 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   }
 
   bool CreateOrTruncate(std::string_view path) override {
+    lastError_.clear();
     std::optional<Located> at = dos_.Locate(path);
-    if (!at) return false;
+    if (!at) return Fail(ENOENT);
     const int dir = at->folder.fd.get();
     if (at->entry) {
       struct stat st;
@@ -203,45 +204,51 @@ class PosixFileSystemImpl final : public PosixFileSystem {
       Forget(*at, at->entry->host);
       Announce(hooks_, SystemCall::kOpen);
       UniqueFd fd(openat(dir, at->entry->host.c_str(), O_WRONLY | O_TRUNC | kOpenFlags));
-      return fd.valid();
+      return fd.valid() || Fail(errno);
     }
-    if (!IsNewName(at->name)) return false;
+    if (!IsNewName(at->name)) return Fail(BadNameError(at->name));
     Announce(hooks_, SystemCall::kOpen);
     UniqueFd fd(openat(dir, at->name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666));
-    if (!fd.valid()) return false;
+    if (!fd.valid()) return Fail(errno);
     dos_.cache().Added(dir, at->folder.st, at->name, DT_REG, at->name);
     NoteWrite(at->folder);
     return true;
   }
 
   bool Erase(std::string_view path) override {
+    lastError_.clear();
     std::optional<Located> at = dos_.Locate(path);
     struct stat st;
-    if (!at || !at->entry || !WritableFile(*at, st)) return false;
+    if (!at) return Fail(ENOENT);
+    if (!WritableFile(*at, st)) return false;
     const std::string host = at->entry->host;
     const int dir = at->folder.fd.get();
     Forget(*at, host);
     Announce(hooks_, SystemCall::kUnlink);
-    if (unlinkat(dir, host.c_str(), 0) != 0) return false;
+    if (unlinkat(dir, host.c_str(), 0) != 0) return Fail(errno);
     dos_.cache().Removed(dir, at->folder.st, host);
     NoteWrite(at->folder);
     return true;
   }
 
   bool Rename(std::string_view from, std::string_view to) override {
+    lastError_.clear();
     std::optional<DosLocation> a = dos_.Parse(from), b = dos_.Parse(to);
-    if (!a || !b || a->drive != b->drive) return false;
+    if (!a || !b) return Fail(ENOENT);
+    if (a->drive != b->drive) return Fail(EXDEV);
     std::optional<Located> src = dos_.Locate(from);
     struct stat st;
-    if (!src || !src->entry || src->entry->type != DT_REG) return false;
+    if (!src || !src->entry) return Fail(ENOENT);
+    if (src->entry->type != DT_REG) return Fail(NotAFileError(*src->entry));
     Announce(hooks_, SystemCall::kStat);
-    if (fstatat(src->folder.fd.get(), src->entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode))
-      return false;
+    if (fstatat(src->folder.fd.get(), src->entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return Fail(errno);
+    if (!S_ISREG(st.st_mode)) return Fail(EINVAL);
     const std::string host = src->entry->host;
     std::optional<Located> dst = dos_.Locate(to);
-    if (!dst || dst->entry || dst->names->FindHost(dst->name) || !IsNewName(dst->name))
-      return false;
+    if (!dst) return Fail(ENOENT);
+    if (dst->entry || dst->names->FindHost(dst->name)) return Fail(EEXIST);
+    if (!IsNewName(dst->name)) return Fail(BadNameError(dst->name));
     // A file named in lower case on the host keeps that style under its new name (a backup of
     // report.txt is report.~tx, not REPORT.~TX); the DOS name stays the same.
     std::string name = dst->name;
@@ -252,7 +259,8 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     Forget(*src, host);
     Forget(*dst, name);
     Announce(hooks_, SystemCall::kRename);
-    if (!RenameNoReplace(src->folder.fd.get(), host, dst->folder.fd.get(), name)) return false;
+    if (!RenameNoReplace(src->folder.fd.get(), host, dst->folder.fd.get(), name))
+      return Fail(errno);
     dos_.cache().Removed(src->folder.fd.get(), src->folder.st, host);
     dos_.cache().Added(dst->folder.fd.get(), dst->folder.st, name, DT_REG, dst->name);
     NoteWrite(dst->folder);
@@ -262,6 +270,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   bool MakeDirectory(std::string_view path) override { return MakeDirectoryLike(path, {}); }
 
   bool MakeDirectoryLike(std::string_view path, std::string_view model) override {
+    lastError_.clear();
     // The model's host name is read before the new folder is located: both may lie in one
     // folder, whose names the second look-up may list again.
     std::string host;
@@ -270,14 +279,16 @@ class PosixFileSystemImpl final : public PosixFileSystem {
       if (like && like->entry && like->entry->type == DT_DIR) host = like->entry->host;
     }
     std::optional<Located> at = dos_.Locate(path);
-    if (!at || at->entry || at->names->FindHost(at->name) || !IsNewName(at->name)) return false;
+    if (!at) return Fail(ENOENT);
+    if (at->entry || at->names->FindHost(at->name)) return Fail(EEXIST);
+    if (!IsNewName(at->name)) return Fail(BadNameError(at->name));
     const int dir = at->folder.fd.get();
     std::vector<std::string> names;
     if (!host.empty() && host != at->name) {
       // A folder of that host name already here is shown under another DOS name, beside a
       // rival in letter case: which of the two the new one would stand for is not clear.
       if (at->names->FindHost(host)) {
-        if (CanStandFor(at->name, host)) return false;
+        if (CanStandFor(at->name, host)) return Fail(FileSystemError::kNameNotClear);
       } else {
         names.push_back(host);
       }
@@ -292,7 +303,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
       }
       if (!NameRefused(errno)) break;  // taken meanwhile, or no room: no other name helps
     }
-    return false;
+    return Fail(errno);
   }
 
   bool ChangeDirectory(std::string_view path) override {
@@ -371,18 +382,46 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   int64_t CopyWithStamp(std::string_view source, std::string_view target,
                         const CopyOptions& options) override;
 
+  std::error_code LastError() const override { return lastError_; }
+
  private:
-  // Opens the regular file `at` names; invalid when there is none or it is no regular file.
+  // Records why the current call failed; gives false, the failure, for a `return Fail(...)`.
+  bool Fail(int err) {
+    lastError_ = std::error_code(err != 0 ? err : EIO, std::generic_category());
+    return false;
+  }
+  bool Fail(FileSystemError err) { return Fail(MakeErrorCode(err)); }
+  bool Fail(std::error_code err) {
+    lastError_ = err ? err : std::error_code(EIO, std::generic_category());
+    return false;
+  }
+  UniqueFd FailFd(int err) {
+    Fail(err);
+    return UniqueFd{};
+  }
+  // The reason a name cannot be given to a new entry (see IsNewName).
+  static int BadNameError(std::string_view name) {
+    return name.size() > NAME_MAX ? ENAMETOOLONG : EINVAL;
+  }
+  // The reason an entry that is no regular file cannot be used as one.
+  static int NotAFileError(const FolderEntry& entry) {
+    return entry.type == DT_DIR ? EISDIR : EINVAL;
+  }
+
+  // Opens the regular file `at` names; invalid when there is none or it is no regular file
+  // (the reason goes to LastError).
   UniqueFd OpenFile(Located& at, int flags, struct stat& st) {
-    if (!at.entry || at.entry->type != DT_REG) return UniqueFd{};
+    if (!at.entry) return FailFd(ENOENT);
+    if (at.entry->type != DT_REG) return FailFd(NotAFileError(*at.entry));
     Announce(hooks_, SystemCall::kOpen);
     UniqueFd fd(openat(at.folder.fd.get(), at.entry->host.c_str(), flags | kOpenFlags));
     if (!fd.valid()) {
       if (errno == ENOENT) dos_.cache().Forget(at.folder.st);  // the kept names were out of date
-      return UniqueFd{};
+      return FailFd(errno);
     }
     Announce(hooks_, SystemCall::kStat);
-    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return UniqueFd{};
+    if (fstat(fd.get(), &st) != 0) return FailFd(errno);
+    if (!S_ISREG(st.st_mode)) return FailFd(EINVAL);
     return fd;
   }
 
@@ -395,11 +434,16 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   }
 
   // Whether `at` names a regular file that may be written; `st` receives its status.
+  // The reason goes to LastError when it is not.
   bool WritableFile(const Located& at, struct stat& st) {
-    if (!at.entry || at.entry->type != DT_REG) return false;
+    if (!at.entry) return Fail(ENOENT);
+    if (at.entry->type != DT_REG) return Fail(NotAFileError(*at.entry));
     Announce(hooks_, SystemCall::kStat);
-    return fstatat(at.folder.fd.get(), at.entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(st.st_mode) && dos_.WritableByMode(st);
+    if (fstatat(at.folder.fd.get(), at.entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return Fail(errno);
+    if (!S_ISREG(st.st_mode)) return Fail(EINVAL);
+    // A file without write permission is read-only for root too (see the class's contract).
+    return dos_.WritableByMode(st) || Fail(EACCES);
   }
 
   // Makes a new temporary file in the folder `at`: an unnamed one where the file system can (a
@@ -537,6 +581,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
 
   DosResolver dos_;
   IoHooks* hooks_ = nullptr;
+  std::error_code lastError_;  // see LastError
   std::optional<mode_t> umask_;
   std::map<std::pair<dev_t, ino_t>, bool> plainModes_;  // per folder during a Twyn
   // What searches of this Twyn found: the status of each plain file, by folder (device, inode)
@@ -556,15 +601,16 @@ class PosixFileSystemImpl final : public PosixFileSystem {
 
 int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_view target,
                                            const CopyOptions& options) {
+  lastError_.clear();
   std::optional<Located> src = dos_.Locate(source);
-  if (!src) return -1;
+  if (!src) return Fail(ENOENT), -1;
   struct stat srcSt;
   UniqueFd in = OpenFile(*src, O_RDONLY, srcSt);
   if (!in.valid()) return -1;
   const std::string srcHost = src->entry->host;
 
   std::optional<Located> dst = dos_.Locate(target);
-  if (!dst) return -1;
+  if (!dst) return Fail(ENOENT), -1;
   const int dir = dst->folder.fd.get();
   // An existing target is replaced under its own name and keeps its permission bits; a new one
   // takes the source's host name (a long name survives) and permission bits, plus the owner's
@@ -574,9 +620,9 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   mode_t mode = (srcSt.st_mode & 0777) | S_IWUSR;
   std::pair<uid_t, gid_t> oldOwner{};
   const bool replace = dst->entry != nullptr;
-  if (replace && options.createOnly) return -1;
+  if (replace && options.createOnly) return Fail(EEXIST), -1;
   if (replace) {
-    if (!ClearPair(*src, *dst)) return -1;
+    if (!ClearPair(*src, *dst)) return Fail(FileSystemError::kNameNotClear), -1;
     struct stat oldSt;
     if (!WritableFile(*dst, oldSt)) return -1;
     // The file under the target's name must still be the one its search found in this Twyn:
@@ -585,7 +631,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
         seen && (seen->st_dev != oldSt.st_dev || seen->st_ino != oldSt.st_ino ||
                  seen->st_size != oldSt.st_size || seen->st_mtim.tv_sec != oldSt.st_mtim.tv_sec ||
                  seen->st_mtim.tv_nsec != oldSt.st_mtim.tv_nsec))
-      return -1;
+      return Fail(FileSystemError::kChangedSinceCompared), -1;
     Forget(*dst, dst->entry->host);
     finalNames.push_back(dst->entry->host);
     mode = oldSt.st_mode & 07777;
@@ -595,14 +641,14 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
     // (beside a rival in letter case): the new file would stand for neither, so none is made.
     // A copy under a name of its own (A.TXT to B.TXT in one folder) takes that name instead.
     if (dst->names->FindHost(srcHost)) {
-      if (CanStandFor(dst->name, srcHost)) return -1;
+      if (CanStandFor(dst->name, srcHost)) return Fail(FileSystemError::kNameNotClear), -1;
     } else {
       finalNames.push_back(srcHost);
     }
     // The name the caller wrote, for a file system that refuses the host name.
     if (dst->name != srcHost && IsNewName(dst->name) && !dst->names->FindHost(dst->name))
       finalNames.push_back(dst->name);
-    if (finalNames.empty()) return -1;
+    if (finalNames.empty()) return Fail(EEXIST), -1;
   }
 
   std::string temp;  // empty while the temporary file has no name
@@ -610,13 +656,22 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   // set again (see CreatesWithMode).
   const bool modeGiven = CreatesWithMode(dst->folder, mode);
   UniqueFd out = MakeTempFile(dst->folder, temp, modeGiven ? mode : 0600);
-  if (!out.valid()) return -1;
+  if (!out.valid()) return Fail(errno), -1;
   const bool unnamed = temp.empty();
   const int64_t bytes = CopyFileBytes(in.get(), out.get(), static_cast<uint64_t>(srcSt.st_size),
                                       hooks_, options.observer);
   // The observer abandoned the copy: cleaned up like a failure, but no failure to report.
   const bool abandoned = bytes < 0 && errno == ECANCELED;
-  bool ok = bytes >= 0;
+  // Why the first step that failed failed, for LastError (clean-ups must not overwrite it).
+  // errno 0 there means no call failed: the file system kept another stamp than the one given.
+  std::error_code failure;
+  auto noteFailure = [&](bool stepOk) {
+    if (!stepOk && !failure)
+      failure = errno != 0 ? std::error_code(errno, std::generic_category())
+                           : MakeErrorCode(FileSystemError::kStampNotKept);
+    return stepOk;
+  };
+  bool ok = noteFailure(bytes >= 0);
   // Only the bytes and the stamp are essential. Owner and permission bits are carried where
   // the file system keeps them, and left out where it refuses them (FAT, FUSE, network mounts
   // with restricted metadata).
@@ -634,6 +689,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
       if (fchown(out.get(), static_cast<uid_t>(-1), oldOwner.second) == 0) err = 0;
     }
     ok = err == 0 || MetadataRefused(err);
+    if (!ok) failure = std::error_code(err, std::generic_category());
   }
   const bool chowned = replace && (oldOwner.first != geteuid() || oldOwner.second != getegid());
   if (ok && !(modeGiven && temp.empty() && !chowned)) {
@@ -641,6 +697,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
     Announce(hooks_, SystemCall::kChmod);
     if (err == 0 && fchmod(out.get(), mode) != 0) err = errno;
     ok = err == 0 || MetadataRefused(err);
+    if (!ok) failure = std::error_code(err, std::generic_category());
   }
   // Both times are given: some file systems (fusefat) ignore a change that leaves one out.
   const struct timespec times[2] = {srcSt.st_atim, srcSt.st_mtim};
@@ -649,6 +706,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
     Announce(hooks_, SystemCall::kStamp);
     ok = err == 0 && futimens(out.get(), times) == 0;
     if (err != 0) errno = err;
+    noteFailure(ok);
   }
   // Some file systems keep a stamp other than the one given (FAT keeps two-second steps and
   // may round up; fusefat sets the time of the last write when the file is closed, and takes
@@ -669,10 +727,13 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
       if (!setAgain(t)) return false;
     }
     struct stat st;
-    return readBack(st) && StampOf(st.st_mtim) == wanted;
+    if (!readBack(st)) return false;
+    if (StampOf(st.st_mtim) == wanted) return true;
+    errno = 0;  // see noteFailure
+    return false;
   };
   if (unnamed) {
-    ok = ok && stampHolds(
+    ok = ok && noteFailure(stampHolds(
                    [&](struct stat& st) {
                      Announce(hooks_, SystemCall::kStat);
                      return fstat(out.get(), &st) == 0;
@@ -680,29 +741,29 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
                    [&](const struct timespec* t) {
                      Announce(hooks_, SystemCall::kStamp);
                      return futimens(out.get(), t) == 0;
-                   });
+                   }));
   } else {
-    ok = out.Close() && ok;
-    ok = ok && stampHolds(
+    ok = noteFailure(out.Close()) && ok;
+    ok = ok && noteFailure(stampHolds(
                    [&](struct stat& st) {
                      return fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
                    },
                    [&](const struct timespec* t) {
                      return utimensat(dir, temp.c_str(), t, AT_SYMLINK_NOFOLLOW) == 0;
-                   });
+                   }));
   }
   if (ok && hooks_) {
     if (const int err = hooks_->BeforeCopyCommit(); err != 0) {
       errno = err;
-      ok = false;
+      ok = noteFailure(false);
     }
   }
   std::string made;
   if (ok && replace) {
     // An unnamed file gets a hidden name first: only a rename replaces a file in one step.
-    if (unnamed) ok = NameUnnamedTemp(out.get(), dir, temp) && out.Close();
+    if (unnamed) ok = noteFailure(NameUnnamedTemp(out.get(), dir, temp) && out.Close());
     if (ok) Announce(hooks_, SystemCall::kRename);
-    ok = ok && renameat(dir, temp.c_str(), dir, finalNames.front().c_str()) == 0;
+    ok = ok && noteFailure(renameat(dir, temp.c_str(), dir, finalNames.front().c_str()) == 0);
   } else if (ok) {
     ok = false;
     for (const std::string& name : finalNames) {
@@ -716,7 +777,8 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
       // another program, or by a rival on a file system that folds case) ends the copy.
       if (!NameRefused(errno)) break;
     }
-    if (ok && !out.Close()) {
+    noteFailure(ok);
+    if (ok && !noteFailure(out.Close())) {
       unlinkat(dir, made.c_str(), 0);
       ok = false;
     }
@@ -724,6 +786,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   if (!ok) {
     if (!temp.empty()) unlinkat(dir, temp.c_str(), 0);
     dos_.cache().Touched(dir, dst->folder.st);
+    Fail(abandoned ? std::error_code(ECANCELED, std::generic_category()) : failure);
     return abandoned ? kCopyAbandoned : -1;
   }
   NoteWrite(dst->folder);
@@ -739,12 +802,13 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
             [&](const struct timespec* t) {
               return utimensat(dir, finalName.c_str(), t, AT_SYMLINK_NOFOLLOW) == 0;
             }))
-      ok = false;
+      ok = noteFailure(false);
   }
   if (made.empty())
     dos_.cache().Touched(dir, dst->folder.st);
   else
     dos_.cache().Added(dir, dst->folder.st, made, DT_REG, dst->name);
+  if (!ok) Fail(failure);
   return ok ? bytes : -1;
 }
 
