@@ -9,13 +9,13 @@
 #include "engine/file_operations.h"
 #include "engine/match_and_compare.h"
 #include "engine/scan_pair.h"
+#include "support/ascii_text.h"
 #include "support/message_text.h"
 
 namespace tandrell {
 
 namespace {
 
-char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // One update run. The four passes are the same walk in both branches; what differs is what is
 // done with each handled file.
@@ -213,11 +213,11 @@ bool Run::SpaceIsShort() {
 void Run::ShowSpaceMessage(bool dir1Short) {
   const std::string& driveOf = dir1Short ? st_.Dir1Path : st_.Dir2Path;
   std::string directory = dir1Short ? st_.Dir2Path : st_.Dir1Path;
-  for (char& c : directory) c = UpperLetter(c);
+  directory = UpperAscii(directory);
   // A path without a drive (\D1) is on the current drive, as everywhere else.
   std::string letter;
   if (driveOf.size() >= 2 && driveOf[1] == ':')
-    letter = std::string(1, UpperLetter(driveOf[0]));
+    letter = std::string(1, UpperChar(driveOf[0]));
   else
     letter = sv_.fs.CurrentDirectory().substr(0, 1);
 

@@ -30,15 +30,6 @@ namespace tandrell {
 
 namespace {
 
-bool LowerCaseOnly(std::string_view name) {
-  bool letter = false;
-  for (char c : name) {
-    if (c >= 'A' && c <= 'Z') return false;
-    letter = letter || (c >= 'a' && c <= 'z');
-  }
-  return letter;
-}
-
 // Never follow a link, never hang on a pipe, never take a terminal.
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
@@ -252,7 +243,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     // A file named in lower case on the host keeps that style under its new name (a backup of
     // report.txt is report.~tx, not REPORT.~TX); the DOS name stays the same.
     std::string name = dst->name;
-    if (LowerCaseOnly(host)) {
+    if (IsLowerCaseOnly(host)) {
       std::string lower = LowerAscii(name);
       if (lower != name && !dst->names->FindHost(lower) && IsNewName(lower)) name = lower;
     }
@@ -328,7 +319,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
 
   std::string CurrentDirectory() override {
     const char drive = dos_.currentDrive();
-    std::string out{static_cast<char>(drive - 'a' + 'A'), ':', '\\'};
+    std::string out{UpperChar(drive), ':', '\\'};
     const std::vector<std::string>& parts = dos_.CurrentParts(drive);
     for (size_t i = 0; i < parts.size(); ++i) {
       if (i > 0) out += '\\';
