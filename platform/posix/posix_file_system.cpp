@@ -23,6 +23,7 @@
 #include "platform/posix/dos_names.h"
 #include "platform/posix/dos_pattern.h"
 #include "platform/posix/dos_resolver.h"
+#include "platform/posix/atomic_file.h"
 #include "platform/posix/file_copy.h"
 #include "support/ascii_text.h"
 
@@ -437,39 +438,6 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     return dos_.WritableByMode(st) || Fail(EACCES);
   }
 
-  // Makes a new temporary file in the folder `at`: an unnamed one where the file system can (a
-  // crash then leaves nothing behind), else one under a hidden name that goes to `name`.
-  // An unnamed one is made with `mode` (less the umask), a named one with 0600.
-  UniqueFd MakeTempFile(const OpenFolder& at, std::string& name, mode_t mode) {
-    name.clear();
-    if (!noTmpFile_.count(at.st.st_dev)) {
-      Announce(hooks_, SystemCall::kOpen);
-      UniqueFd fd(OpenUnnamedTemp(at.fd.get(), mode));
-      if (fd.valid() || !TmpFileUnsupported(errno)) return fd;
-      noTmpFile_.insert(at.st.st_dev);
-    }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      name = tempNames_.Next();
-      Announce(hooks_, SystemCall::kOpen);
-      UniqueFd fd(openat(at.fd.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0600));
-      if (fd.valid() || errno != EEXIST) return fd;
-    }
-    return UniqueFd{};
-  }
-
-  // Gives an unnamed temporary file a hidden name in `dir`, so that it can replace a file by one
-  // rename; the name goes to `name`.
-  bool NameUnnamedTemp(int fd, int dir, std::string& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      name = tempNames_.Next();
-      Announce(hooks_, SystemCall::kLink);
-      if (LinkUnnamed(fd, dir, name)) return true;
-      if (errno != EEXIST) break;
-    }
-    name.clear();
-    return false;
-  }
-
   // Removes the temporary files that copies of this program left in `folder` when they were
   // killed (on file systems without unnamed temporary files). True when one was removed.
   bool RemoveLeftTempFiles(const OpenFolder& folder, const FolderNames& names) {
@@ -642,14 +610,20 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
     if (finalNames.empty()) return Fail(EEXIST), -1;
   }
 
-  std::string temp;  // empty while the temporary file has no name
   // Where the new file is known to come out with the wanted permission bits, they need not be
-  // set again (see CreatesWithMode).
+  // set again (see CreatesWithMode). The temporary has no name where the file system allows
+  // (see TempKind); one that refused once is not asked again.
   const bool modeGiven = CreatesWithMode(dst->folder, mode);
-  UniqueFd out = MakeTempFile(dst->folder, temp, modeGiven ? mode : 0600);
-  if (!out.valid()) return Fail(errno), -1;
-  const bool unnamed = temp.empty();
-  const int64_t bytes = CopyFileBytes(in.get(), out.get(), static_cast<uint64_t>(srcSt.st_size),
+  const dev_t dev = dst->folder.st.st_dev;
+  const bool tryUnnamed = !noTmpFile_.count(dev);
+  AtomicFile out;
+  if (!out.Create(dir, modeGiven ? mode : 0600,
+                  tryUnnamed ? TempKind::kUnnamedWhereSupported : TempKind::kNamed, hooks_))
+    return Fail(errno), -1;
+  const bool unnamed = out.unnamed();
+  if (tryUnnamed && !unnamed) noTmpFile_.insert(dev);
+  const std::string temp = out.name();  // empty for an unnamed temporary
+  const int64_t bytes = CopyFileBytes(in.get(), out.fd(), static_cast<uint64_t>(srcSt.st_size),
                                       hooks_, options.observer);
   // The observer abandoned the copy: cleaned up like a failure, but no failure to report.
   const bool abandoned = bytes < 0 && errno == ECANCELED;
@@ -674,19 +648,19 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   if (ok && replace && (oldOwner.first != geteuid() || oldOwner.second != getegid())) {
     int err = hooks_ ? hooks_->BeforeCopyChown() : 0;
     Announce(hooks_, SystemCall::kChown);
-    if (err == 0 && fchown(out.get(), oldOwner.first, oldOwner.second) != 0) {
+    if (err == 0 && fchown(out.fd(), oldOwner.first, oldOwner.second) != 0) {
       err = errno;
       Announce(hooks_, SystemCall::kChown);
-      if (fchown(out.get(), static_cast<uid_t>(-1), oldOwner.second) == 0) err = 0;
+      if (fchown(out.fd(), static_cast<uid_t>(-1), oldOwner.second) == 0) err = 0;
     }
     ok = err == 0 || MetadataRefused(err);
     if (!ok) failure = std::error_code(err, std::generic_category());
   }
   const bool chowned = replace && (oldOwner.first != geteuid() || oldOwner.second != getegid());
-  if (ok && !(modeGiven && temp.empty() && !chowned)) {
+  if (ok && !(modeGiven && unnamed && !chowned)) {
     int err = hooks_ ? hooks_->BeforeCopyChmod() : 0;
     Announce(hooks_, SystemCall::kChmod);
-    if (err == 0 && fchmod(out.get(), mode) != 0) err = errno;
+    if (err == 0 && fchmod(out.fd(), mode) != 0) err = errno;
     ok = err == 0 || MetadataRefused(err);
     if (!ok) failure = std::error_code(err, std::generic_category());
   }
@@ -695,7 +669,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   if (ok) {
     const int err = hooks_ ? hooks_->BeforeCopyStamp() : 0;
     Announce(hooks_, SystemCall::kStamp);
-    ok = err == 0 && futimens(out.get(), times) == 0;
+    ok = err == 0 && futimens(out.fd(), times) == 0;
     if (err != 0) errno = err;
     noteFailure(ok);
   }
@@ -727,14 +701,14 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
     ok = ok && noteFailure(stampHolds(
                    [&](struct stat& st) {
                      Announce(hooks_, SystemCall::kStat);
-                     return fstat(out.get(), &st) == 0;
+                     return fstat(out.fd(), &st) == 0;
                    },
                    [&](const struct timespec* t) {
                      Announce(hooks_, SystemCall::kStamp);
-                     return futimens(out.get(), t) == 0;
+                     return futimens(out.fd(), t) == 0;
                    }));
   } else {
-    ok = noteFailure(out.Close()) && ok;
+    ok = noteFailure(out.Finish(Durability::kNone)) && ok;
     ok = ok && noteFailure(stampHolds(
                    [&](struct stat& st) {
                      return fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -749,17 +723,15 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
       ok = noteFailure(false);
     }
   }
+  // No flush: see Durability::kNone (the source is still there to copy again).
+  if (ok && unnamed) ok = noteFailure(out.Finish(Durability::kNone));
   std::string made;
   if (ok && replace) {
-    // An unnamed file gets a hidden name first: only a rename replaces a file in one step.
-    if (unnamed) ok = noteFailure(NameUnnamedTemp(out.get(), dir, temp) && out.Close());
-    if (ok) Announce(hooks_, SystemCall::kRename);
-    ok = ok && noteFailure(renameat(dir, temp.c_str(), dir, finalNames.front().c_str()) == 0);
+    ok = noteFailure(out.Commit(finalNames.front(), Replace::kAllowed));
   } else if (ok) {
     ok = false;
     for (const std::string& name : finalNames) {
-      Announce(hooks_, unnamed ? SystemCall::kLink : SystemCall::kRename);
-      if (unnamed ? LinkUnnamed(out.get(), dir, name) : RenameNoReplace(dir, temp, dir, name)) {
+      if (out.Commit(name, Replace::kNever)) {
         ok = true;
         made = name;
         break;
@@ -769,13 +741,9 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
       if (!NameRefused(errno)) break;
     }
     noteFailure(ok);
-    if (ok && !noteFailure(out.Close())) {
-      unlinkat(dir, made.c_str(), 0);
-      ok = false;
-    }
   }
   if (!ok) {
-    if (!temp.empty()) unlinkat(dir, temp.c_str(), 0);
+    out.Abandon();  // the temporary goes, whatever its state
     dos_.cache().Touched(dir, dst->folder.st);
     Fail(abandoned ? std::error_code(ECANCELED, std::generic_category()) : failure);
     return abandoned ? kCopyAbandoned : -1;
