@@ -61,6 +61,18 @@ class Run {
   void Confirming();
   void ConfirmCopy(int pass);
   void ConfirmDelete();
+  // The user cancelled in a confirmation: this pair and every later one stop.
+  void CancelRun() {
+    f_.AbortPair = 1;
+    f_.StopAll = 1;
+  }
+  // Opens the progress dialog of a confirmed run (by `open`) when "OK To All" first needs it.
+  template <typename Open>
+  void OpenProgressOnce(Open open) {
+    if (!progressNotOpened_) return;
+    open();
+    progressNotOpened_ = false;
+  }
   void Unconfirmed();
   bool HasUnconfirmedWork() const;
   template <typename Handle>
@@ -269,14 +281,10 @@ void Run::ConfirmCopy(int pass) {
       DeletePairAsking(sv_, s_, t.sourcePath, t.targetPath);
       break;
     case ConfirmResult::CancelRun:
-      f_.AbortPair = 1;
-      f_.StopAll = 1;
+      CancelRun();
       break;
     case ConfirmResult::OkToAll:
-      if (progressNotOpened_) {
-        OpenTransferDialog();
-        progressNotOpened_ = false;
-      }
+      OpenProgressOnce([&] { OpenTransferDialog(); });
       ShowTransferTexts(ds_, t.sourcePath, t.sourceDate, t.targetPath, t.targetDate);
       Copy(pass, t);
       break;
@@ -299,14 +307,10 @@ void Run::ConfirmDelete() {
       DeleteOneFile(sv_, s_, es_.Dir2File);
       break;
     case ConfirmResult::CancelRun:
-      f_.AbortPair = 1;
-      f_.StopAll = 1;
+      CancelRun();
       break;
     case ConfirmResult::OkToAllDeletes:
-      if (progressNotOpened_) {
-        OpenDeleteStatus(sv_.ui, ds_, f_);
-        progressNotOpened_ = false;
-      }
+      OpenProgressOnce([&] { OpenDeleteStatus(sv_.ui, ds_, f_); });
       ShowDeleteTexts(ds_, es_.Dir2File, es_.Dir2DateText);
       DeleteOneFile(sv_, s_, es_.Dir2File);
       break;

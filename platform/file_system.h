@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "support/interface.h"
+
 namespace tandrell {
 
 // DOS attribute bits as the directory search reports them.
@@ -103,13 +105,8 @@ struct CopyOptions {
 // current directory. Names match without regard to case; a short alias resolves to the host
 // entry it stands for. No operation follows a symbolic link below a drive's root, and none
 // writes through one.
-class FileSystem {
+class FileSystem : public Interface {
  public:
-  FileSystem() = default;
-  FileSystem(const FileSystem&) = delete;
-  FileSystem& operator=(const FileSystem&) = delete;
-  virtual ~FileSystem() = default;
-
   // Starts a directory search. `pattern` is a path whose last component may hold * and ?
   // ("C:\WORK\*.*"). `attrMask` selects, beyond plain files, entries with the hidden (0x02),
   // system (0x04) and directory (0x10) bits; mask 0 yields plain files only. Returns
