@@ -387,6 +387,12 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     lastError_ = err ? err : std::error_code(EIO, std::generic_category());
     return false;
   }
+  // The same for the copy (its failure is -1) and for an open (an invalid descriptor).
+  template <typename Reason>
+  int64_t FailedCopy(Reason reason) {
+    Fail(reason);
+    return -1;
+  }
   UniqueFd FailFd(int err) {
     Fail(err);
     return UniqueFd{};
@@ -562,14 +568,14 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
                                            const CopyOptions& options) {
   lastError_.clear();
   std::optional<Located> src = dos_.Locate(source);
-  if (!src) return Fail(ENOENT), -1;
+  if (!src) return FailedCopy(ENOENT);
   struct stat srcSt;
   UniqueFd in = OpenFile(*src, O_RDONLY, srcSt);
   if (!in.valid()) return -1;
   const std::string srcHost = src->entry->host;
 
   std::optional<Located> dst = dos_.Locate(target);
-  if (!dst) return Fail(ENOENT), -1;
+  if (!dst) return FailedCopy(ENOENT);
   const int dir = dst->folder.fd.get();
   // An existing target is replaced under its own name and keeps its permission bits; a new one
   // takes the source's host name (a long name survives) and permission bits, plus the owner's
@@ -579,9 +585,9 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   mode_t mode = (srcSt.st_mode & 0777) | S_IWUSR;
   std::pair<uid_t, gid_t> oldOwner{};
   const bool replace = dst->entry != nullptr;
-  if (replace && options.createOnly) return Fail(EEXIST), -1;
+  if (replace && options.createOnly) return FailedCopy(EEXIST);
   if (replace) {
-    if (!ClearPair(*src, *dst)) return Fail(FileSystemError::kNameNotClear), -1;
+    if (!ClearPair(*src, *dst)) return FailedCopy(FileSystemError::kNameNotClear);
     struct stat oldSt;
     if (!WritableFile(*dst, oldSt)) return -1;
     // The file under the target's name must still be the one its search found in this Twyn:
@@ -590,7 +596,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
         seen && (seen->st_dev != oldSt.st_dev || seen->st_ino != oldSt.st_ino ||
                  seen->st_size != oldSt.st_size || seen->st_mtim.tv_sec != oldSt.st_mtim.tv_sec ||
                  seen->st_mtim.tv_nsec != oldSt.st_mtim.tv_nsec))
-      return Fail(FileSystemError::kChangedSinceCompared), -1;
+      return FailedCopy(FileSystemError::kChangedSinceCompared);
     Forget(*dst, dst->entry->host);
     finalNames.push_back(dst->entry->host);
     mode = oldSt.st_mode & 07777;
@@ -600,14 +606,14 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
     // (beside a rival in letter case): the new file would stand for neither, so none is made.
     // A copy under a name of its own (A.TXT to B.TXT in one folder) takes that name instead.
     if (dst->names->FindHost(srcHost)) {
-      if (CanStandFor(dst->name, srcHost)) return Fail(FileSystemError::kNameNotClear), -1;
+      if (CanStandFor(dst->name, srcHost)) return FailedCopy(FileSystemError::kNameNotClear);
     } else {
       finalNames.push_back(srcHost);
     }
     // The name the caller wrote, for a file system that refuses the host name.
     if (dst->name != srcHost && IsNewName(dst->name) && !dst->names->FindHost(dst->name))
       finalNames.push_back(dst->name);
-    if (finalNames.empty()) return Fail(EEXIST), -1;
+    if (finalNames.empty()) return FailedCopy(EEXIST);
   }
 
   // Where the new file is known to come out with the wanted permission bits, they need not be
@@ -619,7 +625,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   AtomicFile out;
   if (!out.Create(dir, modeGiven ? mode : 0600,
                   tryUnnamed ? TempKind::kUnnamedWhereSupported : TempKind::kNamed, hooks_))
-    return Fail(errno), -1;
+    return FailedCopy(errno);
   const bool unnamed = out.unnamed();
   if (tryUnnamed && !unnamed) noTmpFile_.insert(dev);
   const std::string temp = out.name();  // empty for an unnamed temporary
