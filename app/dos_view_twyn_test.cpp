@@ -167,5 +167,30 @@ TEST_F(DosViewTwynTest, ShortNamesAreBackedUpInTheirFolder) {
   }
 }
 
+// A copy or a backup that fails says why on standard error, one line naming the files, beside
+// the message box, which stays as it is.
+TEST_F(DosViewTwynTest, AFailureTellsTheFilesAndTheReasonOnStandardError) {
+  File("c/one/a.txt", "new", 2021);
+  File("c/two/a.txt", "old", 2019);
+  WriteIni(Ini(With(With(kUnconfirmed, kTwynOnly), {{"CreateBackup", "0"}})));
+  HarnessResult r = Run("click 111\nanswer ok\nkey enter\nclick 1\n", {"--fail-copy-write", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.transcript << r.errors;
+  EXPECT_EQ(r.LinesStartingWith("message"), std::vector<std::string>{kCannotCopy});
+  EXPECT_EQ(testing::TranscriptLines(r.errors),
+            std::vector<std::string>{
+                "tandrell: cannot copy c:\\one\\A.TXT to c:\\two\\A.TXT: No space left on device"});
+  EXPECT_EQ(tmp_.Read("c/two/a.txt"), "old");
+
+  // The backup's name is taken by a folder: the backup cannot be made.
+  tmp_.MakeDir("c/two/a.~tx");
+  r = Twyn(kTwynOnly, true, "answer ok\n");
+  EXPECT_EQ(r.LinesStartingWith("message"),
+            std::vector<std::string>{
+                Message("main", "exclamation", "ok", "Error", "Cannot Back Up File")});
+  EXPECT_EQ(testing::TranscriptLines(r.errors),
+            std::vector<std::string>{
+                "tandrell: cannot back up c:\\two\\A.TXT as c:\\two\\A.~TX: File exists"});
+}
+
 }  // namespace
 }  // namespace tandrell

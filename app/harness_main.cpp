@@ -56,13 +56,14 @@ int HarnessMain(const std::vector<std::string>& args) {
   }
 
   std::unique_ptr<PosixFileSystem> posix = MakePosixFileSystem(std::move(drives));
-  // Reported free space is the only fault the harness offers; without --free the program runs
-  // on the POSIX file system alone.
+  // The faults the harness offers: reported free space and a disk that fills up in the middle
+  // of a copy. Without them the program runs on the POSIX file system alone.
   std::unique_ptr<FaultyFileSystem> faulty;
   FileSystem* fs = posix.get();
-  if (!options->freeSpace.empty()) {
+  if (!options->freeSpace.empty() || options->failCopyWrite > 0) {
     faulty = std::make_unique<FaultyFileSystem>(*posix);
     for (const auto& [letter, bytes] : options->freeSpace) faulty->SetFreeSpace(letter, bytes);
+    faulty->FailCopyWrite(options->failCopyWrite);
     fs = faulty.get();
   }
   std::unique_ptr<ProfileService> profile = MakePosixProfile(settingsDir);

@@ -7,6 +7,7 @@
 #include "engine/selection_modes.h"
 #include "platform/dir_list.h"
 #include "support/ascii_text.h"
+#include "support/lookup.h"
 #include "settings/directory_checks.h"
 #include "settings/settings_file.h"
 
@@ -27,12 +28,12 @@ MainLayout ChooseMainLayout(const Settings& s) {
 }
 
 const char* LayoutTemplateName(MainLayout layout) {
-  switch (layout) {
-    case MainLayout::Separate: return "DIALOG_TANDRELSEP";
-    case MainLayout::Dir1: return "DIALOG_TANDRELDIR1";
-    case MainLayout::Batch: return "DIALOG_TANDRELBAT";
-  }
-  return "DIALOG_TANDRELSEP";
+  constexpr std::pair<MainLayout, const char*> kTemplates[] = {
+      {MainLayout::Separate, "DIALOG_TANDRELSEP"},
+      {MainLayout::Dir1, "DIALOG_TANDRELDIR1"},
+      {MainLayout::Batch, "DIALOG_TANDRELBAT"},
+  };
+  return LookUp(kTemplates, layout, "DIALOG_TANDRELSEP");
 }
 
 bool MakePathCurrent(FileSystem& fs, const std::string& path) {

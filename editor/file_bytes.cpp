@@ -83,7 +83,7 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
   if (replacing && access(target.c_str(), W_OK) != 0) return ErrorText(errno);
 
   AtomicFile file;
-  if (!file.Create(dir, base, 0666) || !file.WriteAll(bytes)) return ErrorText(errno);
+  if (!file.Create(dir, 0666) || !file.WriteAll(bytes)) return ErrorText(errno);
   if (replacing) {
     if (fchmod(file.fd(), old.st_mode & 07777) != 0) return ErrorText(errno);
     // Only a privileged editor can give a file back to its owner; others keep theirs anyway.

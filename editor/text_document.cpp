@@ -4,23 +4,17 @@
 #include <QStringDecoder>
 
 #include "editor/file_bytes.h"
+#include "support/lookup.h"
 
 namespace tandrell::editor {
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
-const char* LineBreak(LineEnding ending) {
-  switch (ending) {
-    case LineEnding::CrLf:
-      return "\r\n";
-    case LineEnding::Cr:
-      return "\r";
-    case LineEnding::Lf:
-      break;
-  }
-  return "\n";
-}
+constexpr std::pair<LineEnding, const char*> kLineBreaks[] = {
+    {LineEnding::CrLf, "\r\n"}, {LineEnding::Cr, "\r"}, {LineEnding::Lf, "\n"}};
+
+const char* LineBreak(LineEnding ending) { return LookUp(kLineBreaks, ending, "\n"); }
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "engine/file_operations.h"
 
+#include <iostream>
 #include <string>
+#include <system_error>
 
 #include "engine/backup_name.h"
 
@@ -25,10 +27,20 @@ class WaitCursor {
   bool on_;
 };
 
+// Writes one line to standard error for a file operation that failed: what could not be done,
+// to which files, and why, as the file system tells it. The message box says only that it
+// failed; this line is what a user (or the one they ask for help) can act on.
+void ReportFailure(const std::string& what, std::error_code reason) {
+  std::cerr << "tandrell: " << what;
+  if (reason) std::cerr << ": " << reason.message();
+  std::cerr << std::endl;
+}
+
 // Erases a file that passed the presence test. The erase can still fail (the folder is not
 // writable, the file vanished in between); that is reported rather than passed over.
 void EraseReported(Services& sv, std::string_view path) {
   if (!sv.fs.Erase(path)) {
+    ReportFailure("cannot erase " + std::string(path), sv.fs.LastError());
     sv.ui.MessageBox(nullptr, "Cannot Erase File " + std::string(path), "Error",
                      MbIcon::Exclamation, MbButtons::Ok);
   }
@@ -54,8 +66,11 @@ void CopyFileOver(Services& sv, const Settings& settings, Window* mainWindow,
   WaitCursor cursor(sv.ui, settings);
   const int64_t copied = sv.fs.CopyWithStamp(source, target, options);
   // A copy that the observer abandoned (the user cancelled) is no failure: nothing to report.
-  if (copied < 0 && copied != kCopyAbandoned)
+  if (copied < 0 && copied != kCopyAbandoned) {
+    ReportFailure("cannot copy " + std::string(source) + " to " + std::string(target),
+                  sv.fs.LastError());
     sv.ui.MessageBox(mainWindow, "Cannot Copy File", "Error", MbIcon::Exclamation, MbButtons::Ok);
+  }
 }
 
 void DeletePairAsking(Services& sv, const Settings& settings, std::string_view first,
@@ -81,9 +96,11 @@ void BackUpFile(Services& sv, Window* mainWindow, std::string_view path) {
   // A backup that cannot be erased (read-only, in use) stays; the rename below then fails,
   // since a rename never replaces a file.
   if (sv.fs.OpenReadWrite(backup, nullptr)) sv.fs.Erase(backup);
-  if (!sv.fs.Rename(path, backup))
+  if (!sv.fs.Rename(path, backup)) {
+    ReportFailure("cannot back up " + std::string(path) + " as " + backup, sv.fs.LastError());
     sv.ui.MessageBox(mainWindow, "Cannot Back Up File", "Error", MbIcon::Exclamation,
                      MbButtons::Ok);
+  }
 }
 
 }  // namespace tandrell

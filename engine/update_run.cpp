@@ -9,13 +9,13 @@
 #include "engine/file_operations.h"
 #include "engine/match_and_compare.h"
 #include "engine/scan_pair.h"
+#include "support/ascii_text.h"
 #include "support/message_text.h"
 
 namespace tandrell {
 
 namespace {
 
-char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // One update run. The four passes are the same walk in both branches; what differs is what is
 // done with each handled file.
@@ -61,6 +61,18 @@ class Run {
   void Confirming();
   void ConfirmCopy(int pass);
   void ConfirmDelete();
+  // The user cancelled in a confirmation: this pair and every later one stop.
+  void CancelRun() {
+    f_.AbortPair = 1;
+    f_.StopAll = 1;
+  }
+  // Opens the progress dialog of a confirmed run (by `open`) when "OK To All" first needs it.
+  template <typename Open>
+  void OpenProgressOnce(Open open) {
+    if (!progressNotOpened_) return;
+    open();
+    progressNotOpened_ = false;
+  }
   void Unconfirmed();
   bool HasUnconfirmedWork() const;
   template <typename Handle>
@@ -213,11 +225,11 @@ bool Run::SpaceIsShort() {
 void Run::ShowSpaceMessage(bool dir1Short) {
   const std::string& driveOf = dir1Short ? st_.Dir1Path : st_.Dir2Path;
   std::string directory = dir1Short ? st_.Dir2Path : st_.Dir1Path;
-  for (char& c : directory) c = UpperLetter(c);
+  directory = UpperAscii(directory);
   // A path without a drive (\D1) is on the current drive, as everywhere else.
   std::string letter;
   if (driveOf.size() >= 2 && driveOf[1] == ':')
-    letter = std::string(1, UpperLetter(driveOf[0]));
+    letter = std::string(1, UpperChar(driveOf[0]));
   else
     letter = sv_.fs.CurrentDirectory().substr(0, 1);
 
@@ -269,14 +281,10 @@ void Run::ConfirmCopy(int pass) {
       DeletePairAsking(sv_, s_, t.sourcePath, t.targetPath);
       break;
     case ConfirmResult::CancelRun:
-      f_.AbortPair = 1;
-      f_.StopAll = 1;
+      CancelRun();
       break;
     case ConfirmResult::OkToAll:
-      if (progressNotOpened_) {
-        OpenTransferDialog();
-        progressNotOpened_ = false;
-      }
+      OpenProgressOnce([&] { OpenTransferDialog(); });
       ShowTransferTexts(ds_, t.sourcePath, t.sourceDate, t.targetPath, t.targetDate);
       Copy(pass, t);
       break;
@@ -299,14 +307,10 @@ void Run::ConfirmDelete() {
       DeleteOneFile(sv_, s_, es_.Dir2File);
       break;
     case ConfirmResult::CancelRun:
-      f_.AbortPair = 1;
-      f_.StopAll = 1;
+      CancelRun();
       break;
     case ConfirmResult::OkToAllDeletes:
-      if (progressNotOpened_) {
-        OpenDeleteStatus(sv_.ui, ds_, f_);
-        progressNotOpened_ = false;
-      }
+      OpenProgressOnce([&] { OpenDeleteStatus(sv_.ui, ds_, f_); });
       ShowDeleteTexts(ds_, es_.Dir2File, es_.Dir2DateText);
       DeleteOneFile(sv_, s_, es_.Dir2File);
       break;

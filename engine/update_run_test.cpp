@@ -306,7 +306,9 @@ TEST_F(UpdateRunTest, CancelDuringAFileAbandonsItAndStopsThePair) {
       dialog->Handler().Command(*dialog, 151, Notify::Clicked);
       clicked = true;
     });
+    ::testing::internal::CaptureStderr();
     UpdateRun(*sv, *state, *engine, main.get());
+    const std::string errors = ::testing::internal::GetCapturedStderr();
     fs->OnCopyWrite(nullptr);
     ASSERT_TRUE(clicked);
     EXPECT_EQ(ui->RemainingActions(), 0u);
@@ -321,6 +323,7 @@ TEST_F(UpdateRunTest, CancelDuringAFileAbandonsItAndStopsThePair) {
                             std::filesystem::directory_iterator()),
               1);
     EXPECT_TRUE(Lines("message").empty());
+    EXPECT_EQ(errors, "");
     EXPECT_EQ(Lines("closed DIALOG_TRANSFERSTATUS"),
               std::vector<std::string>{"closed DIALOG_TRANSFERSTATUS 151"});
     EXPECT_FALSE(engine->dialogs.CurrentStatusDialog->Alive());

@@ -30,13 +30,45 @@ void FaultyFileSystem::SetFreeSpace(char letter, int64_t bytes) {
 }
 
 bool FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
-  if (Contains(from, renameMatch_) || Contains(to, renameMatch_)) return false;
+  injected_.clear();
+  if (Contains(from, renameMatch_) || Contains(to, renameMatch_)) return Inject(EACCES);
   return FileSystemWrapper::Rename(from, to);
 }
 
 bool FaultyFileSystem::Erase(std::string_view path) {
-  if (Contains(path, eraseMatch_)) return false;
+  injected_.clear();
+  if (Contains(path, eraseMatch_)) return Inject(EACCES);
   return FileSystemWrapper::Erase(path);
+}
+
+bool FaultyFileSystem::CreateOrTruncate(std::string_view path) {
+  injected_.clear();
+  return FileSystemWrapper::CreateOrTruncate(path);
+}
+
+bool FaultyFileSystem::MakeDirectory(std::string_view path) {
+  injected_.clear();
+  return FileSystemWrapper::MakeDirectory(path);
+}
+
+bool FaultyFileSystem::MakeDirectoryLike(std::string_view path, std::string_view model) {
+  injected_.clear();
+  return FileSystemWrapper::MakeDirectoryLike(path, model);
+}
+
+int64_t FaultyFileSystem::CopyWithStamp(std::string_view source, std::string_view target,
+                                        const CopyOptions& options) {
+  injected_.clear();
+  return FileSystemWrapper::CopyWithStamp(source, target, options);
+}
+
+std::error_code FaultyFileSystem::LastError() const {
+  return injected_ ? injected_ : FileSystemWrapper::LastError();
+}
+
+bool FaultyFileSystem::Inject(int err) {
+  injected_ = std::error_code(err, std::generic_category());
+  return false;
 }
 
 int64_t FaultyFileSystem::FreeSpace(std::string_view directory) {

@@ -43,9 +43,10 @@ class FaultyFileSystem : public FileSystemWrapper, private IoHooks {
   void FailFlush(int err) { flushErr_ = err; }
   // The file systems FlushWrites flushed (or tried to) so far.
   int flushes() const { return flushes_; }
-  // Renames whose source or target path contains `match` fail; nullopt turns this off.
+  // Renames whose source or target path contains `match` fail with EACCES; nullopt turns this
+  // off.
   void FailRenames(std::optional<std::string> match) { renameMatch_ = std::move(match); }
-  // Erases of paths that contain `match` fail; nullopt turns this off.
+  // Erases of paths that contain `match` fail with EACCES; nullopt turns this off.
   void FailErases(std::optional<std::string> match) { eraseMatch_ = std::move(match); }
   // FreeSpace reports `bytes` for every folder of drive `letter` (the drive need not be in the
   // table); a path without a drive is on the current drive.
@@ -57,8 +58,19 @@ class FaultyFileSystem : public FileSystemWrapper, private IoHooks {
   bool Rename(std::string_view from, std::string_view to) override;
   bool Erase(std::string_view path) override;
   int64_t FreeSpace(std::string_view directory) override;
+  // The reason of an injected failure, or else of the POSIX file system's own. Injected copy
+  // failures go through the copy itself and come back as its reason (ENOSPC, EIO, ...).
+  std::error_code LastError() const override;
+  // These only forget an injected reason before they go on, so that it is not taken for theirs.
+  bool CreateOrTruncate(std::string_view path) override;
+  bool MakeDirectoryLike(std::string_view path, std::string_view model) override;
+  bool MakeDirectory(std::string_view path) override;
+  int64_t CopyWithStamp(std::string_view source, std::string_view target,
+                        const CopyOptions& options) override;
 
  private:
+  // Records `err` as the reason of an injected failure; false.
+  bool Inject(int err);
   int BeforeCopyWrite() override;
   int BeforeCopyCommit() override;
   int BeforeCopyChmod() override { return chmodErr_; }
@@ -82,6 +94,7 @@ class FaultyFileSystem : public FileSystemWrapper, private IoHooks {
   std::optional<std::string> eraseMatch_;
   std::map<char, int64_t> freeSpace_;  // by lower-case drive letter
   std::function<void(int)> onWrite_;
+  std::error_code injected_;  // the reason of the last call's injected failure
 };
 
 }  // namespace tandrell

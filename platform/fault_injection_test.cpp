@@ -26,6 +26,7 @@ TEST_F(FaultyFileSystemTest, DiskFullInTheMiddleOfACopyLeavesTheOldTargetAndNoTe
   FaultyFileSystem fs(*fs_);
   fs.FailCopyWrite(2);
   EXPECT_LT(fs.CopyWithStamp("C:\\BIG.BIN", "D:\\BIG.BIN", {}), 0);
+  EXPECT_EQ(fs.LastError(), std::errc::no_space_on_device);
   EXPECT_EQ(fs.copyWrites(), 2);
   EXPECT_EQ(tmp_.Read("d/big.bin"), "old target");
   EXPECT_EQ(tmp_.MTime("d/big.bin"), 1000000000);
@@ -113,6 +114,7 @@ TEST_F(FaultyFileSystemTest, FailedReplacementLeavesTheOldTargetAndNoTemporaryFi
   fs.FailCopyCommit(true);
   EXPECT_LT(fs.CopyWithStamp("C:\\A.TXT", "D:\\A.TXT", {}), 0);
   EXPECT_LT(fs.CopyWithStamp("C:\\A.TXT", "D:\\B.TXT", {}), 0);
+  EXPECT_EQ(fs.LastError(), std::errc::io_error);
   EXPECT_EQ(tmp_.Read("d/a.txt"), "old");
   EXPECT_EQ(HostNames(tmp_ / "d"), std::vector<std::string>{"a.txt"});
   fs.FailCopyCommit(false);
@@ -125,8 +127,12 @@ TEST_F(FaultyFileSystemTest, RenamesAndErasesFailWhereAsked) {
   FaultyFileSystem fs(*fs_);
   fs.FailRenames("b.txt");
   EXPECT_FALSE(fs.Rename("C:\\B.TXT", "C:\\B.~TX"));
+  EXPECT_EQ(fs.LastError(), std::errc::permission_denied);
   EXPECT_FALSE(fs.Rename("C:\\A.TXT", "C:\\B.TXT"));  // matched by the target
   EXPECT_TRUE(fs.Rename("C:\\A.TXT", "C:\\A.~TX"));
+  // A failure of the file system's own is not taken for an injected one.
+  EXPECT_FALSE(fs.Rename("C:\\C.TXT", "C:\\A.~TX"));
+  EXPECT_EQ(fs.LastError(), std::errc::file_exists);
   fs.FailRenames("");
   EXPECT_FALSE(fs.Rename("C:\\C.TXT", "C:\\C.~TX"));
   fs.FailRenames(std::nullopt);
@@ -134,6 +140,7 @@ TEST_F(FaultyFileSystemTest, RenamesAndErasesFailWhereAsked) {
 
   fs.FailErases("\\D.TXT");
   EXPECT_FALSE(fs.Erase("C:\\D.TXT"));
+  EXPECT_EQ(fs.LastError(), std::errc::permission_denied);
   EXPECT_TRUE(fs.Erase("C:\\B.TXT"));
   fs.FailErases("");
   EXPECT_FALSE(fs.Erase("C:\\A.~TX"));

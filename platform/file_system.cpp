@@ -4,6 +4,26 @@
 
 namespace tandrell {
 
+const std::error_category& FileSystemCategory() {
+  class Category final : public std::error_category {
+   public:
+    const char* name() const noexcept override { return "tandrell file system"; }
+    std::string message(int value) const override {
+      switch (static_cast<FileSystemError>(value)) {
+        case FileSystemError::kChangedSinceCompared:
+          return "The file has changed since it was compared";
+        case FileSystemError::kNameNotClear:
+          return "Another file there has the same name in other letter case";
+        case FileSystemError::kStampNotKept:
+          return "The file system does not keep the file's time";
+      }
+      return "Unknown error";
+    }
+  };
+  static const Category category;
+  return category;
+}
+
 int FileSystem::FindNext(DirSearch& search, DirEntry& entry) {
   if (search.next >= search.entries.size()) return kFindNoMoreEntries;
   entry = search.entries[search.next++];

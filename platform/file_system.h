@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#include "support/interface.h"
 
 namespace tandrell {
 
@@ -71,6 +74,21 @@ class CopyObserver {
 // is a failure).
 inline constexpr int64_t kCopyAbandoned = -2;
 
+// Reasons of failures that no errno value names; LastError gives them in FileSystemCategory().
+enum class FileSystemError {
+  // The target is no longer the file that was compared: it changed or was put there since.
+  kChangedSinceCompared = 1,
+  // Another name in the folder differs from the file's only in letter case, so that it is not
+  // clear which of the two is meant.
+  kNameNotClear,
+  // The file system keeps another modification time than the one a copy gave.
+  kStampNotKept,
+};
+const std::error_category& FileSystemCategory();
+inline std::error_code MakeErrorCode(FileSystemError e) {
+  return {static_cast<int>(e), FileSystemCategory()};
+}
+
 // How a copy may treat its target.
 struct CopyOptions {
   // The target was absent when its pair was scanned: the copy only creates it, and fails
@@ -87,13 +105,8 @@ struct CopyOptions {
 // current directory. Names match without regard to case; a short alias resolves to the host
 // entry it stands for. No operation follows a symbolic link below a drive's root, and none
 // writes through one.
-class FileSystem {
+class FileSystem : public Interface {
  public:
-  FileSystem() = default;
-  FileSystem(const FileSystem&) = delete;
-  FileSystem& operator=(const FileSystem&) = delete;
-  virtual ~FileSystem() = default;
-
   // Starts a directory search. `pattern` is a path whose last component may hold * and ?
   // ("C:\WORK\*.*"). `attrMask` selects, beyond plain files, entries with the hidden (0x02),
   // system (0x04) and directory (0x10) bits; mask 0 yields plain files only. Returns
@@ -170,6 +183,12 @@ class FileSystem {
   // that a stick may be pulled once the program says it is done; fixed disks are left to the
   // kernel. False when a flush failed.
   virtual bool FlushWrites() = 0;
+
+  // Why the last call that failed failed: an errno value in std::generic_category() (ENOSPC,
+  // EACCES, EEXIST for a name that is taken, ...) or a FileSystemError. Set by every failing
+  // CopyWithStamp (ECANCELED for an abandoned one), Erase, Rename, MakeDirectory(Like) and
+  // CreateOrTruncate; these clear it when they start. Empty when the reason is unknown.
+  virtual std::error_code LastError() const { return {}; }
 };
 
 // Forwards every call to another FileSystem; tests derive from it to inject faults.
@@ -202,6 +221,7 @@ class FileSystemWrapper : public FileSystem {
     return target_.IsClearPair(s, t);
   }
   bool FlushWrites() override { return target_.FlushWrites(); }
+  std::error_code LastError() const override { return target_.LastError(); }
   void BeginTwyn() override { target_.BeginTwyn(); }
   void EndTwyn() override { target_.EndTwyn(); }
 

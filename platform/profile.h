@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/interface.h"
+
 namespace tandrell {
 
 // The settings directory (the program's "Windows directory") and the private-profile
@@ -15,13 +17,8 @@ namespace tandrell {
 // starting with ';' are comments. As Windows reads such files: a value held in a pair of
 // matching quotes ("..." or '...') reads without them, a section line without its ']' still
 // opens its section, and lines may end in CR LF, LF or CR alone.
-class ProfileService {
+class ProfileService : public Interface {
  public:
-  ProfileService() = default;
-  ProfileService(const ProfileService&) = delete;
-  ProfileService& operator=(const ProfileService&) = delete;
-  virtual ~ProfileService() = default;
-
   // The host path of the settings directory, created when missing; nullopt when it cannot be
   // had.
   virtual std::optional<std::string> WindowsDirectory() = 0;

@@ -5,6 +5,7 @@
 
 #include "resources/control_ids.h"
 #include "resources/dialog_template.h"
+#include "support/interface.h"
 
 namespace tandrell {
 
@@ -27,13 +28,8 @@ inline constexpr int kDialogFailed = -1;
 // A live window built from a dialog template. The backend owns it; the program holds it through
 // shared_ptr. Once destroyed (End on a modeless window, or its own handler ending it) the object
 // stays valid but dead: Alive() is false, setters do nothing, getters give empty values.
-class Window {
+class Window : public Interface {
  public:
-  Window() = default;
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
-  virtual ~Window() = default;
-
   virtual const DialogTemplate& Template() const = 0;
   virtual bool Alive() const = 0;
 
@@ -75,6 +71,28 @@ class Window {
   virtual void End(int result) = 0;
 };
 
+// The operations of Window (all but Template and Alive) as a backend declares its overrides of
+// them. A backend's window class writes this instead of the list, so that the list stands once,
+// beside the interface; the compiler checks it against the interface (override).
+#define TANDRELL_WINDOW_OPERATIONS                        \
+  void SetCaption(std::string_view caption) override;     \
+  void ShowControl(int id, bool show) override;           \
+  bool ControlShown(int id) const override;               \
+  void SetProgress(int id, int position) override;        \
+  int Progress(int id) const override;                    \
+  std::string Text(int id) const override;                \
+  void SetText(int id, std::string_view text) override;   \
+  void LimitText(int id, int chars) override;             \
+  bool Checked(int id) const override;                    \
+  void SetChecked(int id, bool checked) override;         \
+  void ListClear(int id) override;                        \
+  int ListAdd(int id, std::string_view entry) override;   \
+  int ListCount(int id) const override;                   \
+  int ListSelection(int id) const override;               \
+  std::string ListItem(int id, int index) const override; \
+  void ListSelect(int id, int index) override;            \
+  void End(int result) override;
+
 // The program's side of a window: the responses by control id.
 class WindowHandler {
  public:
@@ -91,13 +109,8 @@ class WindowHandler {
 };
 
 // The windowing services of the platform.
-class Ui {
+class Ui : public Interface {
  public:
-  Ui() = default;
-  Ui(const Ui&) = delete;
-  Ui& operator=(const Ui&) = delete;
-  virtual ~Ui() = default;
-
   // Shows a modal message box. `owner` is the window it belongs to (disabled while it is open),
   // or nullptr for none. Returns Ok, Yes, No or Cancel.
   virtual MbResult MessageBox(Window* owner, std::string_view text, std::string_view caption,
@@ -140,13 +153,25 @@ class Ui {
   virtual Window* ActiveWindow() = 0;
 };
 
+// The operations of Ui as a backend declares its overrides of them (see
+// TANDRELL_WINDOW_OPERATIONS).
+#define TANDRELL_UI_OPERATIONS                                                                       \
+  MbResult MessageBox(Window* owner, std::string_view text, std::string_view caption,                \
+                      MbIcon icon, MbButtons buttons) override;                                      \
+  int RunModal(const DialogTemplate& tmpl, Window* owner, WindowHandler& handler) override;          \
+  std::shared_ptr<Window> OpenModeless(const DialogTemplate& tmpl, WindowHandler& handler) override; \
+  std::shared_ptr<Window> CreateMainWindow(const DialogTemplate& tmpl, WindowHandler& handler,       \
+                                           ShowState show) override;                                 \
+  void RunMessageLoop() override;                                                                    \
+  bool DrainMessages() override;                                                                     \
+  bool DrainMessagesWhileBusy() override;                                                            \
+  void SetWaitCursor(bool wait) override;                                                            \
+  void ShowHelp(std::string_view hostPath, Window* owner) override;                                  \
+  Window* ActiveWindow() override;
+
 // Starting another program and watching it (the editor).
-class ProgramRunner {
+class ProgramRunner : public Interface {
  public:
-  ProgramRunner() = default;
-  ProgramRunner(const ProgramRunner&) = delete;
-  ProgramRunner& operator=(const ProgramRunner&) = delete;
-  virtual ~ProgramRunner() = default;
   // Starts the program named by the first word of `commandLine` with the rest as its arguments.
   // Returns an instance handle of 32 or more, or an error code below 32: 0 out of memory,
   // 2 file not found, 11 invalid program file, 14 unsupported program type.
@@ -156,12 +181,8 @@ class ProgramRunner {
 };
 
 // The single-copy rule.
-class InstanceGuard {
+class InstanceGuard : public Interface {
  public:
-  InstanceGuard() = default;
-  InstanceGuard(const InstanceGuard&) = delete;
-  InstanceGuard& operator=(const InstanceGuard&) = delete;
-  virtual ~InstanceGuard() = default;
   // True when another copy runs; that copy's main window has then been asked to come to the
   // front (restored when minimized). False when this copy is the first one; it then answers
   // later copies until it is destroyed.

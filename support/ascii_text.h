@@ -18,6 +18,17 @@ constexpr char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<cha
 // Whether `c` is one of the letters A to Z or a to z.
 constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// Whether `text` holds a letter, and every letter it holds is one of a to z ("report.txt", not
+// "Report.txt" nor "123").
+constexpr bool IsLowerCaseOnly(std::string_view text) {
+  bool letter = false;
+  for (char c : text) {
+    if (c >= 'A' && c <= 'Z') return false;
+    letter = letter || (c >= 'a' && c <= 'z');
+  }
+  return letter;
+}
+
 // `text` with the letters a to z in upper case.
 inline std::string UpperAscii(std::string_view text) {
   std::string out(text);

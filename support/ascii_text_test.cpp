@@ -16,6 +16,8 @@ TEST(AsciiTextTest, CaseChangesTouchOnlyTheAsciiLetters) {
   EXPECT_EQ(UpperAscii(""), "");
   EXPECT_TRUE(IsAsciiLetter('a') && IsAsciiLetter('Z'));
   EXPECT_FALSE(IsAsciiLetter('@') || IsAsciiLetter('[') || IsAsciiLetter('\xC3'));
+  EXPECT_TRUE(IsLowerCaseOnly("report.txt") && IsLowerCaseOnly("r\xC3\x89"));
+  EXPECT_FALSE(IsLowerCaseOnly("Report.txt") || IsLowerCaseOnly("123.~1") || IsLowerCaseOnly(""));
 }
 
 TEST(AsciiTextTest, ComparisonsIgnoreOnlyTheCaseOfAsciiLetters) {

@@ -13,7 +13,7 @@ namespace tandrell {
 
 const char* HarnessUsage() {
   return "usage: tandrell-harness [--settings DIR] [--drive L=HOSTDIR]... [--free L=BYTES]...\n"
-         "                        [--script FILE]\n"
+         "                        [--fail-copy-write N] [--script FILE]\n"
          "Runs Tandrell on the headless backend: the user's actions come from FILE (default:\n"
          "standard input), the transcript goes to standard output.\n";
 }
@@ -23,7 +23,8 @@ std::optional<HarnessOptions> ParseHarnessArgs(const std::vector<std::string>& a
   HarnessOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& opt = args[i];
-    if (opt != "--settings" && opt != "--drive" && opt != "--free" && opt != "--script") {
+    if (opt != "--settings" && opt != "--drive" && opt != "--free" && opt != "--script" &&
+        opt != "--fail-copy-write") {
       error = "unknown argument '" + opt + "'";
       return std::nullopt;
     }
@@ -38,6 +39,13 @@ std::optional<HarnessOptions> ParseHarnessArgs(const std::vector<std::string>& a
       options.scriptFile = value;
     } else if (opt == "--drive") {
       options.drives.push_back(value);
+    } else if (opt == "--fail-copy-write") {
+      const char* end = value.data() + value.size();
+      auto [ptr, ec] = std::from_chars(value.data(), end, options.failCopyWrite);
+      if (ec != std::errc() || ptr != end || options.failCopyWrite < 1) {
+        error = "--fail-copy-write wants a number from 1, not '" + value + "'";
+        return std::nullopt;
+      }
     } else {
       // L=BYTES
       int64_t bytes = -1;

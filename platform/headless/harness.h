@@ -19,11 +19,13 @@ inline constexpr int kExitScriptExhausted = 90;   // the script ran out while th
 inline constexpr int kExitScriptMismatch = 91;    // an action did not fit what was on screen
 
 // The command line of the harness:
-//   tandrell-harness [--settings DIR] [--drive L=HOSTDIR]... [--free L=BYTES]... [--script FILE]
+//   tandrell-harness [--settings DIR] [--drive L=HOSTDIR]... [--free L=BYTES]...
+//                    [--fail-copy-write N] [--script FILE]
 struct HarnessOptions {
   std::optional<std::string> settingsDir;  // none: a new empty temporary directory
   std::vector<std::string> drives;         // "L=HOSTDIR" as given; none: the settings' table
   std::map<char, int64_t> freeSpace;       // by lower-case drive letter
+  int failCopyWrite = 0;                   // the write of copies that fails as on a full disk
   std::optional<std::string> scriptFile;   // none: standard input
 };
 

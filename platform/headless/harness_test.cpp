@@ -19,23 +19,27 @@ namespace fs = std::filesystem;
 TEST(HarnessTest, ParsesArguments) {
   std::string error;
   auto o = ParseHarnessArgs({"--settings", "/s", "--drive", "c=/x", "--drive", "A=rel dir",
-                             "--free", "C=1024", "--free", "a=0", "--script", "run.txt"},
+                             "--free", "C=1024", "--free", "a=0", "--script", "run.txt",
+                             "--fail-copy-write", "3"},
                             error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->settingsDir, "/s");
   EXPECT_EQ(o->drives, (std::vector<std::string>{"c=/x", "A=rel dir"}));
   EXPECT_EQ(o->freeSpace, (std::map<char, int64_t>{{'a', 0}, {'c', 1024}}));
   EXPECT_EQ(o->scriptFile, "run.txt");
+  EXPECT_EQ(o->failCopyWrite, 3);
 
   auto empty = ParseHarnessArgs({}, error);
   ASSERT_TRUE(empty);
   EXPECT_FALSE(empty->settingsDir);
   EXPECT_FALSE(empty->scriptFile);
   EXPECT_TRUE(empty->drives.empty());
+  EXPECT_EQ(empty->failCopyWrite, 0);
 
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"},       {"--settings"},         {"--free", "c"},     {"--free", "c=-1"},
       {"--free", "c=1k"}, {"--free", "1=100"},   {"--free", "c="},    {"positional"},
+      {"--fail-copy-write", "0"}, {"--fail-copy-write", "x"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

@@ -3,28 +3,23 @@
 #include <algorithm>
 
 #include "resources/control_ids.h"
+#include "support/lookup.h"
 
 namespace tandrell {
 namespace {
 
-const char* IconWord(MbIcon icon) {
-  switch (icon) {
-    case MbIcon::Exclamation: return "exclamation";
-    case MbIcon::Information: return "information";
-    case MbIcon::Stop: return "stop";
-    case MbIcon::Question: return "question";
-  }
-  return "?";
-}
+// The words of the transcript for a message box's icon and buttons.
+constexpr std::pair<MbIcon, const char*> kIconWords[] = {
+    {MbIcon::Exclamation, "exclamation"},
+    {MbIcon::Information, "information"},
+    {MbIcon::Stop, "stop"},
+    {MbIcon::Question, "question"},
+};
+constexpr std::pair<MbButtons, const char*> kButtonsWords[] = {
+    {MbButtons::Ok, "ok"}, {MbButtons::YesNo, "yesno"}, {MbButtons::YesNoCancel, "yesnocancel"}};
 
-const char* ButtonsWord(MbButtons buttons) {
-  switch (buttons) {
-    case MbButtons::Ok: return "ok";
-    case MbButtons::YesNo: return "yesno";
-    case MbButtons::YesNoCancel: return "yesnocancel";
-  }
-  return "?";
-}
+const char* IconWord(MbIcon icon) { return LookUp(kIconWords, icon, "?"); }
+const char* ButtonsWord(MbButtons buttons) { return LookUp(kButtonsWords, buttons, "?"); }
 
 HeadlessWindow* AsHeadless(Window* window) { return dynamic_cast<HeadlessWindow*>(window); }
 

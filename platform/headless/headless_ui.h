@@ -77,19 +77,7 @@ class HeadlessUi final : public Ui, private WindowHost {
   void FailDialog(std::string_view name) { failing_.insert(std::string(name)); }
 
   // Ui
-  MbResult MessageBox(Window* owner, std::string_view text, std::string_view caption,
-                      MbIcon icon, MbButtons buttons) override;
-  int RunModal(const DialogTemplate& tmpl, Window* owner, WindowHandler& handler) override;
-  std::shared_ptr<Window> OpenModeless(const DialogTemplate& tmpl,
-                                       WindowHandler& handler) override;
-  std::shared_ptr<Window> CreateMainWindow(const DialogTemplate& tmpl, WindowHandler& handler,
-                                           ShowState show) override;
-  void RunMessageLoop() override;
-  bool DrainMessages() override;
-  bool DrainMessagesWhileBusy() override;
-  void SetWaitCursor(bool wait) override;
-  void ShowHelp(std::string_view hostPath, Window* owner) override;
-  Window* ActiveWindow() override;
+  TANDRELL_UI_OPERATIONS
 
  private:
   // What a waiting loop is: the main message loop, a modal dialog's run or a message box.

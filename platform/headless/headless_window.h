@@ -35,23 +35,7 @@ class HeadlessWindow final : public Window {
   // Window
   const DialogTemplate& Template() const override { return template_; }
   bool Alive() const override { return alive_; }
-  void SetCaption(std::string_view caption) override;
-  void ShowControl(int id, bool show) override;
-  bool ControlShown(int id) const override;
-  void SetProgress(int id, int position) override;
-  int Progress(int id) const override;
-  std::string Text(int id) const override;
-  void SetText(int id, std::string_view text) override;
-  void LimitText(int id, int chars) override;
-  bool Checked(int id) const override;
-  void SetChecked(int id, bool checked) override;
-  void ListClear(int id) override;
-  int ListAdd(int id, std::string_view entry) override;
-  int ListCount(int id) const override;
-  int ListSelection(int id) const override;
-  std::string ListItem(int id, int index) const override;
-  void ListSelect(int id, int index) override;
-  void End(int result) override;
+  TANDRELL_WINDOW_OPERATIONS
 
   // Inspection for tests.
   const std::string& Name() const { return template_.name; }

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/posix/dos_names.h"
+#include "support/ascii_text.h"
 
 namespace tandrell {
 
@@ -21,11 +22,6 @@ const std::vector<std::string> kNoParts;
 constexpr size_t kMaxReached = 1024;
 // Folders held open at most during a Twyn (a Twyn works in at most 40, besides their parents).
 constexpr size_t kMaxHeld = 128;
-
-char LowerLetter(char c) {
-  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return c >= 'a' && c <= 'z' ? c : 0;
-}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -69,13 +65,12 @@ void DosResolver::RefreshDrives() {
 }
 
 bool DosResolver::HasDrive(char letter) const {
-  const char l = LowerLetter(letter);
-  return l != 0 && table_.roots.count(l) != 0;
+  return IsAsciiLetter(letter) && table_.roots.count(LowerChar(letter)) != 0;
 }
 
 bool DosResolver::SelectDrive(char letter) {
   if (!HasDrive(letter)) return false;
-  current_ = LowerLetter(letter);
+  current_ = LowerChar(letter);
   return true;
 }
 
@@ -93,8 +88,8 @@ std::optional<DosLocation> DosResolver::Parse(std::string_view path) const {
   DosLocation loc;
   loc.drive = current_;
   if (path.size() >= 2 && path[1] == ':') {
-    loc.drive = LowerLetter(path[0]);
-    if (loc.drive == 0) return std::nullopt;
+    if (!IsAsciiLetter(path[0])) return std::nullopt;
+    loc.drive = LowerChar(path[0]);
     path.remove_prefix(2);
   }
   if (path.empty() || !IsSeparator(path.front())) loc.parts = CurrentParts(loc.drive);

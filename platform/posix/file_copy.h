@@ -28,56 +28,14 @@ int64_t CopyFileBytes(int in, int out, uint64_t size, IoHooks* hooks,
 inline constexpr int kSliceTargetMs = 40;
 inline constexpr unsigned long kMinSliceBytes = 64UL << 10;
 
-// Renames `from` in folder `fromDir` to `to` in folder `toDir`, never replacing an entry that
-// is there: renameat2 with RENAME_NOREPLACE, or where the file system lacks it a hard link and
-// an unlink. False with errno set on failure (EEXIST when `to` is taken).
-bool RenameNoReplace(int fromDir, const std::string& from, int toDir, const std::string& to);
-
 // Whether `err` from fchmod or fchown means that the file system keeps no such metadata (FAT
 // and exFAT, FUSE file systems, network mounts with restricted metadata), so that a copy goes
 // on without it.
 bool MetadataRefused(int err);
 
-// Opens an unnamed temporary file in the folder open at `dir` (O_TMPFILE), for writing. Invalid
-// with errno set when that fails; TmpFileUnsupported(errno) tells whether the file system
-// cannot make one at all.
-// `mode` is the file's permission bits, less the umask (or as a default ACL of the folder says).
-int OpenUnnamedTemp(int dir, mode_t mode = 0600);
-bool TmpFileUnsupported(int err);
-// Gives the unnamed temporary file `fd` the name `name` in the folder open at `dir`. Never
-// replaces an entry: fails with EEXIST when the name is taken.
-bool LinkUnnamed(int fd, int dir, const std::string& name);
-
-// Hidden names of temporary files, for the file systems that cannot make unnamed ones:
-// ".tandrell-BOOT-PID-START-N.tmp", where BOOT stands for the boot of the system, PID is the
-// maker's process id, START its start time in clock ticks since the boot, and N counts. So a
-// later listing can tell, without ever guessing, whether the process that made the file is
-// gone: a process id may be reused, but not with the same start time within one boot.
-class TempNames {
- public:
-  // The identity of the calling process.
-  TempNames();
-  // The next name this process may use.
-  std::string Next();
-  // Whether `name` is a temporary name of this program whose maker is gone, so that the file
-  // may be removed. A name made in another boot, or on another computer sharing the folder, is
-  // only taken as left behind once its file has not changed for kForeignTempSeconds. `st` is
-  // the file's status; `now` the current time. The names of earlier versions
-  // (".tandrell-PID-N.tmp") are taken as left behind once their process id is unused and the
-  // file has not changed for kForeignTempSeconds.
-  bool LeftBehind(std::string_view name, const struct stat& st, time_t now) const;
-
-  static constexpr time_t kForeignTempSeconds = 3600;
-
- private:
-  std::string boot_;
-  long pid_;
-  uint64_t start_;
-  unsigned long counter_ = 0;
-};
-
-// The start time of process `pid` in clock ticks since the boot; nullopt when it cannot be read.
-std::optional<uint64_t> ProcessStartTicks(long pid);
+// The text of a small file (of /proc or /sys) up to its first zero byte; empty when it cannot
+// be read.
+std::string ReadSmallFile(const std::string& path);
 
 // Whether a file system on device `dev` is flushed before a Twyn says it is done: one on a
 // removable block device or on a USB bus (a stick, a card, an external disk; a partition counts

@@ -23,21 +23,13 @@
 #include "platform/posix/dos_names.h"
 #include "platform/posix/dos_pattern.h"
 #include "platform/posix/dos_resolver.h"
+#include "platform/posix/atomic_file.h"
 #include "platform/posix/file_copy.h"
 #include "support/ascii_text.h"
 
 namespace tandrell {
 
 namespace {
-
-bool LowerCaseOnly(std::string_view name) {
-  bool letter = false;
-  for (char c : name) {
-    if (c >= 'A' && c <= 'Z') return false;
-    letter = letter || (c >= 'a' && c <= 'z');
-  }
-  return letter;
-}
 
 // Never follow a link, never hang on a pipe, never take a terminal.
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -194,8 +186,9 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   }
 
   bool CreateOrTruncate(std::string_view path) override {
+    lastError_.clear();
     std::optional<Located> at = dos_.Locate(path);
-    if (!at) return false;
+    if (!at) return Fail(ENOENT);
     const int dir = at->folder.fd.get();
     if (at->entry) {
       struct stat st;
@@ -203,56 +196,63 @@ class PosixFileSystemImpl final : public PosixFileSystem {
       Forget(*at, at->entry->host);
       Announce(hooks_, SystemCall::kOpen);
       UniqueFd fd(openat(dir, at->entry->host.c_str(), O_WRONLY | O_TRUNC | kOpenFlags));
-      return fd.valid();
+      return fd.valid() || Fail(errno);
     }
-    if (!IsNewName(at->name)) return false;
+    if (!IsNewName(at->name)) return Fail(BadNameError(at->name));
     Announce(hooks_, SystemCall::kOpen);
     UniqueFd fd(openat(dir, at->name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666));
-    if (!fd.valid()) return false;
+    if (!fd.valid()) return Fail(errno);
     dos_.cache().Added(dir, at->folder.st, at->name, DT_REG, at->name);
     NoteWrite(at->folder);
     return true;
   }
 
   bool Erase(std::string_view path) override {
+    lastError_.clear();
     std::optional<Located> at = dos_.Locate(path);
     struct stat st;
-    if (!at || !at->entry || !WritableFile(*at, st)) return false;
+    if (!at) return Fail(ENOENT);
+    if (!WritableFile(*at, st)) return false;
     const std::string host = at->entry->host;
     const int dir = at->folder.fd.get();
     Forget(*at, host);
     Announce(hooks_, SystemCall::kUnlink);
-    if (unlinkat(dir, host.c_str(), 0) != 0) return false;
+    if (unlinkat(dir, host.c_str(), 0) != 0) return Fail(errno);
     dos_.cache().Removed(dir, at->folder.st, host);
     NoteWrite(at->folder);
     return true;
   }
 
   bool Rename(std::string_view from, std::string_view to) override {
+    lastError_.clear();
     std::optional<DosLocation> a = dos_.Parse(from), b = dos_.Parse(to);
-    if (!a || !b || a->drive != b->drive) return false;
+    if (!a || !b) return Fail(ENOENT);
+    if (a->drive != b->drive) return Fail(EXDEV);
     std::optional<Located> src = dos_.Locate(from);
     struct stat st;
-    if (!src || !src->entry || src->entry->type != DT_REG) return false;
+    if (!src || !src->entry) return Fail(ENOENT);
+    if (src->entry->type != DT_REG) return Fail(NotAFileError(*src->entry));
     Announce(hooks_, SystemCall::kStat);
-    if (fstatat(src->folder.fd.get(), src->entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode))
-      return false;
+    if (fstatat(src->folder.fd.get(), src->entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return Fail(errno);
+    if (!S_ISREG(st.st_mode)) return Fail(EINVAL);
     const std::string host = src->entry->host;
     std::optional<Located> dst = dos_.Locate(to);
-    if (!dst || dst->entry || dst->names->FindHost(dst->name) || !IsNewName(dst->name))
-      return false;
+    if (!dst) return Fail(ENOENT);
+    if (dst->entry || dst->names->FindHost(dst->name)) return Fail(EEXIST);
+    if (!IsNewName(dst->name)) return Fail(BadNameError(dst->name));
     // A file named in lower case on the host keeps that style under its new name (a backup of
     // report.txt is report.~tx, not REPORT.~TX); the DOS name stays the same.
     std::string name = dst->name;
-    if (LowerCaseOnly(host)) {
+    if (IsLowerCaseOnly(host)) {
       std::string lower = LowerAscii(name);
       if (lower != name && !dst->names->FindHost(lower) && IsNewName(lower)) name = lower;
     }
     Forget(*src, host);
     Forget(*dst, name);
     Announce(hooks_, SystemCall::kRename);
-    if (!RenameNoReplace(src->folder.fd.get(), host, dst->folder.fd.get(), name)) return false;
+    if (!RenameNoReplace(src->folder.fd.get(), host, dst->folder.fd.get(), name))
+      return Fail(errno);
     dos_.cache().Removed(src->folder.fd.get(), src->folder.st, host);
     dos_.cache().Added(dst->folder.fd.get(), dst->folder.st, name, DT_REG, dst->name);
     NoteWrite(dst->folder);
@@ -262,6 +262,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   bool MakeDirectory(std::string_view path) override { return MakeDirectoryLike(path, {}); }
 
   bool MakeDirectoryLike(std::string_view path, std::string_view model) override {
+    lastError_.clear();
     // The model's host name is read before the new folder is located: both may lie in one
     // folder, whose names the second look-up may list again.
     std::string host;
@@ -270,14 +271,16 @@ class PosixFileSystemImpl final : public PosixFileSystem {
       if (like && like->entry && like->entry->type == DT_DIR) host = like->entry->host;
     }
     std::optional<Located> at = dos_.Locate(path);
-    if (!at || at->entry || at->names->FindHost(at->name) || !IsNewName(at->name)) return false;
+    if (!at) return Fail(ENOENT);
+    if (at->entry || at->names->FindHost(at->name)) return Fail(EEXIST);
+    if (!IsNewName(at->name)) return Fail(BadNameError(at->name));
     const int dir = at->folder.fd.get();
     std::vector<std::string> names;
     if (!host.empty() && host != at->name) {
       // A folder of that host name already here is shown under another DOS name, beside a
       // rival in letter case: which of the two the new one would stand for is not clear.
       if (at->names->FindHost(host)) {
-        if (CanStandFor(at->name, host)) return false;
+        if (CanStandFor(at->name, host)) return Fail(FileSystemError::kNameNotClear);
       } else {
         names.push_back(host);
       }
@@ -292,7 +295,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
       }
       if (!NameRefused(errno)) break;  // taken meanwhile, or no room: no other name helps
     }
-    return false;
+    return Fail(errno);
   }
 
   bool ChangeDirectory(std::string_view path) override {
@@ -317,7 +320,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
 
   std::string CurrentDirectory() override {
     const char drive = dos_.currentDrive();
-    std::string out{static_cast<char>(drive - 'a' + 'A'), ':', '\\'};
+    std::string out{UpperChar(drive), ':', '\\'};
     const std::vector<std::string>& parts = dos_.CurrentParts(drive);
     for (size_t i = 0; i < parts.size(); ++i) {
       if (i > 0) out += '\\';
@@ -371,18 +374,52 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   int64_t CopyWithStamp(std::string_view source, std::string_view target,
                         const CopyOptions& options) override;
 
+  std::error_code LastError() const override { return lastError_; }
+
  private:
-  // Opens the regular file `at` names; invalid when there is none or it is no regular file.
+  // Records why the current call failed; gives false, the failure, for a `return Fail(...)`.
+  bool Fail(int err) {
+    lastError_ = std::error_code(err != 0 ? err : EIO, std::generic_category());
+    return false;
+  }
+  bool Fail(FileSystemError err) { return Fail(MakeErrorCode(err)); }
+  bool Fail(std::error_code err) {
+    lastError_ = err ? err : std::error_code(EIO, std::generic_category());
+    return false;
+  }
+  // The same for the copy (its failure is -1) and for an open (an invalid descriptor).
+  template <typename Reason>
+  int64_t FailedCopy(Reason reason) {
+    Fail(reason);
+    return -1;
+  }
+  UniqueFd FailFd(int err) {
+    Fail(err);
+    return UniqueFd{};
+  }
+  // The reason a name cannot be given to a new entry (see IsNewName).
+  static int BadNameError(std::string_view name) {
+    return name.size() > NAME_MAX ? ENAMETOOLONG : EINVAL;
+  }
+  // The reason an entry that is no regular file cannot be used as one.
+  static int NotAFileError(const FolderEntry& entry) {
+    return entry.type == DT_DIR ? EISDIR : EINVAL;
+  }
+
+  // Opens the regular file `at` names; invalid when there is none or it is no regular file
+  // (the reason goes to LastError).
   UniqueFd OpenFile(Located& at, int flags, struct stat& st) {
-    if (!at.entry || at.entry->type != DT_REG) return UniqueFd{};
+    if (!at.entry) return FailFd(ENOENT);
+    if (at.entry->type != DT_REG) return FailFd(NotAFileError(*at.entry));
     Announce(hooks_, SystemCall::kOpen);
     UniqueFd fd(openat(at.folder.fd.get(), at.entry->host.c_str(), flags | kOpenFlags));
     if (!fd.valid()) {
       if (errno == ENOENT) dos_.cache().Forget(at.folder.st);  // the kept names were out of date
-      return UniqueFd{};
+      return FailFd(errno);
     }
     Announce(hooks_, SystemCall::kStat);
-    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return UniqueFd{};
+    if (fstat(fd.get(), &st) != 0) return FailFd(errno);
+    if (!S_ISREG(st.st_mode)) return FailFd(EINVAL);
     return fd;
   }
 
@@ -395,44 +432,16 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   }
 
   // Whether `at` names a regular file that may be written; `st` receives its status.
+  // The reason goes to LastError when it is not.
   bool WritableFile(const Located& at, struct stat& st) {
-    if (!at.entry || at.entry->type != DT_REG) return false;
+    if (!at.entry) return Fail(ENOENT);
+    if (at.entry->type != DT_REG) return Fail(NotAFileError(*at.entry));
     Announce(hooks_, SystemCall::kStat);
-    return fstatat(at.folder.fd.get(), at.entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(st.st_mode) && dos_.WritableByMode(st);
-  }
-
-  // Makes a new temporary file in the folder `at`: an unnamed one where the file system can (a
-  // crash then leaves nothing behind), else one under a hidden name that goes to `name`.
-  // An unnamed one is made with `mode` (less the umask), a named one with 0600.
-  UniqueFd MakeTempFile(const OpenFolder& at, std::string& name, mode_t mode) {
-    name.clear();
-    if (!noTmpFile_.count(at.st.st_dev)) {
-      Announce(hooks_, SystemCall::kOpen);
-      UniqueFd fd(OpenUnnamedTemp(at.fd.get(), mode));
-      if (fd.valid() || !TmpFileUnsupported(errno)) return fd;
-      noTmpFile_.insert(at.st.st_dev);
-    }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      name = tempNames_.Next();
-      Announce(hooks_, SystemCall::kOpen);
-      UniqueFd fd(openat(at.fd.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0600));
-      if (fd.valid() || errno != EEXIST) return fd;
-    }
-    return UniqueFd{};
-  }
-
-  // Gives an unnamed temporary file a hidden name in `dir`, so that it can replace a file by one
-  // rename; the name goes to `name`.
-  bool NameUnnamedTemp(int fd, int dir, std::string& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      name = tempNames_.Next();
-      Announce(hooks_, SystemCall::kLink);
-      if (LinkUnnamed(fd, dir, name)) return true;
-      if (errno != EEXIST) break;
-    }
-    name.clear();
-    return false;
+    if (fstatat(at.folder.fd.get(), at.entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return Fail(errno);
+    if (!S_ISREG(st.st_mode)) return Fail(EINVAL);
+    // A file without write permission is read-only for root too (see the class's contract).
+    return dos_.WritableByMode(st) || Fail(EACCES);
   }
 
   // Removes the temporary files that copies of this program left in `folder` when they were
@@ -537,6 +546,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
 
   DosResolver dos_;
   IoHooks* hooks_ = nullptr;
+  std::error_code lastError_;  // see LastError
   std::optional<mode_t> umask_;
   std::map<std::pair<dev_t, ino_t>, bool> plainModes_;  // per folder during a Twyn
   // What searches of this Twyn found: the status of each plain file, by folder (device, inode)
@@ -556,15 +566,16 @@ class PosixFileSystemImpl final : public PosixFileSystem {
 
 int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_view target,
                                            const CopyOptions& options) {
+  lastError_.clear();
   std::optional<Located> src = dos_.Locate(source);
-  if (!src) return -1;
+  if (!src) return FailedCopy(ENOENT);
   struct stat srcSt;
   UniqueFd in = OpenFile(*src, O_RDONLY, srcSt);
   if (!in.valid()) return -1;
   const std::string srcHost = src->entry->host;
 
   std::optional<Located> dst = dos_.Locate(target);
-  if (!dst) return -1;
+  if (!dst) return FailedCopy(ENOENT);
   const int dir = dst->folder.fd.get();
   // An existing target is replaced under its own name and keeps its permission bits; a new one
   // takes the source's host name (a long name survives) and permission bits, plus the owner's
@@ -574,9 +585,9 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   mode_t mode = (srcSt.st_mode & 0777) | S_IWUSR;
   std::pair<uid_t, gid_t> oldOwner{};
   const bool replace = dst->entry != nullptr;
-  if (replace && options.createOnly) return -1;
+  if (replace && options.createOnly) return FailedCopy(EEXIST);
   if (replace) {
-    if (!ClearPair(*src, *dst)) return -1;
+    if (!ClearPair(*src, *dst)) return FailedCopy(FileSystemError::kNameNotClear);
     struct stat oldSt;
     if (!WritableFile(*dst, oldSt)) return -1;
     // The file under the target's name must still be the one its search found in this Twyn:
@@ -585,7 +596,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
         seen && (seen->st_dev != oldSt.st_dev || seen->st_ino != oldSt.st_ino ||
                  seen->st_size != oldSt.st_size || seen->st_mtim.tv_sec != oldSt.st_mtim.tv_sec ||
                  seen->st_mtim.tv_nsec != oldSt.st_mtim.tv_nsec))
-      return -1;
+      return FailedCopy(FileSystemError::kChangedSinceCompared);
     Forget(*dst, dst->entry->host);
     finalNames.push_back(dst->entry->host);
     mode = oldSt.st_mode & 07777;
@@ -595,28 +606,43 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
     // (beside a rival in letter case): the new file would stand for neither, so none is made.
     // A copy under a name of its own (A.TXT to B.TXT in one folder) takes that name instead.
     if (dst->names->FindHost(srcHost)) {
-      if (CanStandFor(dst->name, srcHost)) return -1;
+      if (CanStandFor(dst->name, srcHost)) return FailedCopy(FileSystemError::kNameNotClear);
     } else {
       finalNames.push_back(srcHost);
     }
     // The name the caller wrote, for a file system that refuses the host name.
     if (dst->name != srcHost && IsNewName(dst->name) && !dst->names->FindHost(dst->name))
       finalNames.push_back(dst->name);
-    if (finalNames.empty()) return -1;
+    if (finalNames.empty()) return FailedCopy(EEXIST);
   }
 
-  std::string temp;  // empty while the temporary file has no name
   // Where the new file is known to come out with the wanted permission bits, they need not be
-  // set again (see CreatesWithMode).
+  // set again (see CreatesWithMode). The temporary has no name where the file system allows
+  // (see TempKind); one that refused once is not asked again.
   const bool modeGiven = CreatesWithMode(dst->folder, mode);
-  UniqueFd out = MakeTempFile(dst->folder, temp, modeGiven ? mode : 0600);
-  if (!out.valid()) return -1;
-  const bool unnamed = temp.empty();
-  const int64_t bytes = CopyFileBytes(in.get(), out.get(), static_cast<uint64_t>(srcSt.st_size),
+  const dev_t dev = dst->folder.st.st_dev;
+  const bool tryUnnamed = !noTmpFile_.count(dev);
+  AtomicFile out;
+  if (!out.Create(dir, modeGiven ? mode : 0600,
+                  tryUnnamed ? TempKind::kUnnamedWhereSupported : TempKind::kNamed, hooks_))
+    return FailedCopy(errno);
+  const bool unnamed = out.unnamed();
+  if (tryUnnamed && !unnamed) noTmpFile_.insert(dev);
+  const std::string temp = out.name();  // empty for an unnamed temporary
+  const int64_t bytes = CopyFileBytes(in.get(), out.fd(), static_cast<uint64_t>(srcSt.st_size),
                                       hooks_, options.observer);
   // The observer abandoned the copy: cleaned up like a failure, but no failure to report.
   const bool abandoned = bytes < 0 && errno == ECANCELED;
-  bool ok = bytes >= 0;
+  // Why the first step that failed failed, for LastError (clean-ups must not overwrite it).
+  // errno 0 there means no call failed: the file system kept another stamp than the one given.
+  std::error_code failure;
+  auto noteFailure = [&](bool stepOk) {
+    if (!stepOk && !failure)
+      failure = errno != 0 ? std::error_code(errno, std::generic_category())
+                           : MakeErrorCode(FileSystemError::kStampNotKept);
+    return stepOk;
+  };
+  bool ok = noteFailure(bytes >= 0);
   // Only the bytes and the stamp are essential. Owner and permission bits are carried where
   // the file system keeps them, and left out where it refuses them (FAT, FUSE, network mounts
   // with restricted metadata).
@@ -628,27 +654,30 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   if (ok && replace && (oldOwner.first != geteuid() || oldOwner.second != getegid())) {
     int err = hooks_ ? hooks_->BeforeCopyChown() : 0;
     Announce(hooks_, SystemCall::kChown);
-    if (err == 0 && fchown(out.get(), oldOwner.first, oldOwner.second) != 0) {
+    if (err == 0 && fchown(out.fd(), oldOwner.first, oldOwner.second) != 0) {
       err = errno;
       Announce(hooks_, SystemCall::kChown);
-      if (fchown(out.get(), static_cast<uid_t>(-1), oldOwner.second) == 0) err = 0;
+      if (fchown(out.fd(), static_cast<uid_t>(-1), oldOwner.second) == 0) err = 0;
     }
     ok = err == 0 || MetadataRefused(err);
+    if (!ok) failure = std::error_code(err, std::generic_category());
   }
   const bool chowned = replace && (oldOwner.first != geteuid() || oldOwner.second != getegid());
-  if (ok && !(modeGiven && temp.empty() && !chowned)) {
+  if (ok && !(modeGiven && unnamed && !chowned)) {
     int err = hooks_ ? hooks_->BeforeCopyChmod() : 0;
     Announce(hooks_, SystemCall::kChmod);
-    if (err == 0 && fchmod(out.get(), mode) != 0) err = errno;
+    if (err == 0 && fchmod(out.fd(), mode) != 0) err = errno;
     ok = err == 0 || MetadataRefused(err);
+    if (!ok) failure = std::error_code(err, std::generic_category());
   }
   // Both times are given: some file systems (fusefat) ignore a change that leaves one out.
   const struct timespec times[2] = {srcSt.st_atim, srcSt.st_mtim};
   if (ok) {
     const int err = hooks_ ? hooks_->BeforeCopyStamp() : 0;
     Announce(hooks_, SystemCall::kStamp);
-    ok = err == 0 && futimens(out.get(), times) == 0;
+    ok = err == 0 && futimens(out.fd(), times) == 0;
     if (err != 0) errno = err;
+    noteFailure(ok);
   }
   // Some file systems keep a stamp other than the one given (FAT keeps two-second steps and
   // may round up; fusefat sets the time of the last write when the file is closed, and takes
@@ -669,45 +698,46 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
       if (!setAgain(t)) return false;
     }
     struct stat st;
-    return readBack(st) && StampOf(st.st_mtim) == wanted;
+    if (!readBack(st)) return false;
+    if (StampOf(st.st_mtim) == wanted) return true;
+    errno = 0;  // see noteFailure
+    return false;
   };
   if (unnamed) {
-    ok = ok && stampHolds(
+    ok = ok && noteFailure(stampHolds(
                    [&](struct stat& st) {
                      Announce(hooks_, SystemCall::kStat);
-                     return fstat(out.get(), &st) == 0;
+                     return fstat(out.fd(), &st) == 0;
                    },
                    [&](const struct timespec* t) {
                      Announce(hooks_, SystemCall::kStamp);
-                     return futimens(out.get(), t) == 0;
-                   });
+                     return futimens(out.fd(), t) == 0;
+                   }));
   } else {
-    ok = out.Close() && ok;
-    ok = ok && stampHolds(
+    ok = noteFailure(out.Finish(Durability::kNone)) && ok;
+    ok = ok && noteFailure(stampHolds(
                    [&](struct stat& st) {
                      return fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
                    },
                    [&](const struct timespec* t) {
                      return utimensat(dir, temp.c_str(), t, AT_SYMLINK_NOFOLLOW) == 0;
-                   });
+                   }));
   }
   if (ok && hooks_) {
     if (const int err = hooks_->BeforeCopyCommit(); err != 0) {
       errno = err;
-      ok = false;
+      ok = noteFailure(false);
     }
   }
+  // No flush: see Durability::kNone (the source is still there to copy again).
+  if (ok && unnamed) ok = noteFailure(out.Finish(Durability::kNone));
   std::string made;
   if (ok && replace) {
-    // An unnamed file gets a hidden name first: only a rename replaces a file in one step.
-    if (unnamed) ok = NameUnnamedTemp(out.get(), dir, temp) && out.Close();
-    if (ok) Announce(hooks_, SystemCall::kRename);
-    ok = ok && renameat(dir, temp.c_str(), dir, finalNames.front().c_str()) == 0;
+    ok = noteFailure(out.Commit(finalNames.front(), Replace::kAllowed));
   } else if (ok) {
     ok = false;
     for (const std::string& name : finalNames) {
-      Announce(hooks_, unnamed ? SystemCall::kLink : SystemCall::kRename);
-      if (unnamed ? LinkUnnamed(out.get(), dir, name) : RenameNoReplace(dir, temp, dir, name)) {
+      if (out.Commit(name, Replace::kNever)) {
         ok = true;
         made = name;
         break;
@@ -716,14 +746,12 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
       // another program, or by a rival on a file system that folds case) ends the copy.
       if (!NameRefused(errno)) break;
     }
-    if (ok && !out.Close()) {
-      unlinkat(dir, made.c_str(), 0);
-      ok = false;
-    }
+    noteFailure(ok);
   }
   if (!ok) {
-    if (!temp.empty()) unlinkat(dir, temp.c_str(), 0);
+    out.Abandon();  // the temporary goes, whatever its state
     dos_.cache().Touched(dir, dst->folder.st);
+    Fail(abandoned ? std::error_code(ECANCELED, std::generic_category()) : failure);
     return abandoned ? kCopyAbandoned : -1;
   }
   NoteWrite(dst->folder);
@@ -739,12 +767,13 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
             [&](const struct timespec* t) {
               return utimensat(dir, finalName.c_str(), t, AT_SYMLINK_NOFOLLOW) == 0;
             }))
-      ok = false;
+      ok = noteFailure(false);
   }
   if (made.empty())
     dos_.cache().Touched(dir, dst->folder.st);
   else
     dos_.cache().Added(dir, dst->folder.st, made, DT_REG, dst->name);
+  if (!ok) Fail(failure);
   return ok ? bytes : -1;
 }
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/posix/dos_names.h"
@@ -299,6 +301,75 @@ TEST_F(PosixFileSystemTest, EraseTakesWritableFilesOnly) {
   EXPECT_TRUE(tmp_.Exists("c/ro.txt"));
   EXPECT_TRUE(tmp_.Exists("c/sub"));
   EXPECT_FALSE(fs_->Erase("c:\\a.txt"));
+}
+
+// Each failing call tells why, in terms a user can act on; a call that succeeds leaves no reason.
+TEST_F(PosixFileSystemTest, FailuresTellTheirReason) {
+  tmp_.Write("c/a.txt", "A");
+  tmp_.Write("c/ro.txt", "R");
+  Chmod("c/ro.txt", 0444);
+  tmp_.MakeDir("c/sub");
+  tmp_.Write("d/a.txt", "old");
+  CopyOptions createOnly;
+  createOnly.createOnly = true;
+  auto copied = [&](std::string_view from, std::string_view to, const CopyOptions& o = {}) {
+    return fs_->CopyWithStamp(from, to, o) >= 0;
+  };
+  const struct {
+    const char* what;
+    std::function<bool()> call;
+    std::errc reason;
+  } cases[] = {
+      {"erase a missing file", [&] { return fs_->Erase("C:\\MISSING.TXT"); },
+       std::errc::no_such_file_or_directory},
+      {"erase in a missing folder", [&] { return fs_->Erase("C:\\NOPE\\A.TXT"); },
+       std::errc::no_such_file_or_directory},
+      {"erase a read-only file", [&] { return fs_->Erase("C:\\RO.TXT"); },
+       std::errc::permission_denied},
+      {"erase a folder", [&] { return fs_->Erase("C:\\SUB"); }, std::errc::is_a_directory},
+      {"rename onto a taken name", [&] { return fs_->Rename("C:\\A.TXT", "C:\\RO.TXT"); },
+       std::errc::file_exists},
+      {"rename across drives", [&] { return fs_->Rename("C:\\A.TXT", "D:\\B.TXT"); },
+       std::errc::cross_device_link},
+      {"rename a missing file", [&] { return fs_->Rename("C:\\NO.TXT", "C:\\B.TXT"); },
+       std::errc::no_such_file_or_directory},
+      {"make a folder that exists", [&] { return fs_->MakeDirectory("C:\\SUB"); },
+       std::errc::file_exists},
+      {"make a folder in a missing one", [&] { return fs_->MakeDirectory("C:\\NOPE\\SUB"); },
+       std::errc::no_such_file_or_directory},
+      {"truncate a read-only file", [&] { return fs_->CreateOrTruncate("C:\\RO.TXT"); },
+       std::errc::permission_denied},
+      {"truncate a folder", [&] { return fs_->CreateOrTruncate("C:\\SUB"); },
+       std::errc::is_a_directory},
+      {"copy a missing file", [&] { return copied("C:\\MISSING.TXT", "D:\\A.TXT"); },
+       std::errc::no_such_file_or_directory},
+      {"copy a folder", [&] { return copied("C:\\SUB", "D:\\SUB"); }, std::errc::is_a_directory},
+      {"copy over a read-only file", [&] { return copied("C:\\A.TXT", "C:\\RO.TXT"); },
+       std::errc::permission_denied},
+      {"copy into a missing folder", [&] { return copied("C:\\A.TXT", "D:\\NOPE\\A.TXT"); },
+       std::errc::no_such_file_or_directory},
+      {"create-only copy onto a file", [&] { return copied("C:\\A.TXT", "D:\\A.TXT", createOnly); },
+       std::errc::file_exists},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.call()) << c.what;
+    EXPECT_EQ(fs_->LastError(), c.reason) << c.what << ": " << fs_->LastError().message();
+  }
+
+  // A target changed after its search in a Twyn was not compared: the copy says so.
+  fs_->BeginTwyn();
+  DirSearch search;
+  DirEntry entry;
+  ASSERT_EQ(fs_->FindFirst("D:\\*.*", 0, search, entry), kFindFound);
+  tmp_.Write("d/a.txt", "changed meanwhile");
+  EXPECT_FALSE(copied("C:\\A.TXT", "D:\\A.TXT"));
+  EXPECT_EQ(fs_->LastError(), MakeErrorCode(FileSystemError::kChangedSinceCompared));
+  EXPECT_EQ(fs_->LastError().message(), "The file has changed since it was compared");
+  fs_->EndTwyn();
+
+  EXPECT_TRUE(copied("C:\\A.TXT", "D:\\A.TXT"));
+  EXPECT_FALSE(fs_->LastError());
+  EXPECT_EQ(tmp_.Read("d/a.txt"), "A");
 }
 
 TEST_F(PosixFileSystemTest, MakeDirectoryMakesOneNewLevel) {

@@ -245,7 +245,7 @@ class PosixProfile final : public ProfileService {
     struct stat old;
     const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     AtomicFile file;
-    if (!file.Create(folder, name, 0600) || fchmod(file.fd(), mode) != 0 ||
+    if (!file.Create(folder, 0600) || fchmod(file.fd(), mode) != 0 ||
         !file.WriteAll(content) || !file.Finish(Durability::kSync) ||
         !file.Commit(name, Replace::kAllowed)) {
       lastError_ = ErrnoText(errno);

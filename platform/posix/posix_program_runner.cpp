@@ -19,6 +19,7 @@
 
 #include "platform/posix/unique_fd.h"
 #include "support/ascii_text.h"
+#include "support/lookup.h"
 
 extern char** environ;
 
@@ -111,17 +112,13 @@ int LookUpProgram(const std::string& word, std::string& found) {
   return firstError;
 }
 
-const char* ShowStateName(ShowState show) {
-  switch (show) {
-    case ShowState::Minimized:
-      return "minimized";
-    case ShowState::Maximized:
-      return "maximized";
-    case ShowState::Normal:
-      break;
-  }
-  return "normal";
-}
+constexpr std::pair<ShowState, const char*> kShowStateNames[] = {
+    {ShowState::Normal, "normal"},
+    {ShowState::Minimized, "minimized"},
+    {ShowState::Maximized, "maximized"},
+};
+
+const char* ShowStateName(ShowState show) { return LookUp(kShowStateNames, show, "normal"); }
 
 // Starts `argv` from the host path `path`; gives the pid, or -1 with the errno in `err`.
 pid_t Spawn(const std::string& path, const std::vector<std::string>& argv, ShowState show,

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/fault_injection.h"
+#include "platform/posix/atomic_file.h"
 #include "platform/posix/file_copy.h"
 #include "platform/posix/posix_file_system.h"
 #include "tests/support/scratch_mount.h"

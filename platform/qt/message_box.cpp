@@ -9,22 +9,33 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "support/lookup.h"
+
 namespace tandrell {
 namespace {
 
-QMessageBox::Icon IconOf(MbIcon icon) {
-  switch (icon) {
-    case MbIcon::Exclamation:
-      return QMessageBox::Warning;
-    case MbIcon::Information:
-      return QMessageBox::Information;
-    case MbIcon::Stop:
-      return QMessageBox::Critical;
-    case MbIcon::Question:
-      return QMessageBox::Question;
-  }
-  return QMessageBox::NoIcon;
-}
+constexpr std::pair<MbIcon, QMessageBox::Icon> kIcons[] = {
+    {MbIcon::Exclamation, QMessageBox::Warning},
+    {MbIcon::Information, QMessageBox::Information},
+    {MbIcon::Stop, QMessageBox::Critical},
+    {MbIcon::Question, QMessageBox::Question},
+};
+
+// The answer each button gives.
+constexpr std::pair<QMessageBox::StandardButton, MbResult> kAnswers[] = {
+    {QMessageBox::Ok, MbResult::Ok},
+    {QMessageBox::Yes, MbResult::Yes},
+    {QMessageBox::No, MbResult::No},
+    {QMessageBox::Cancel, MbResult::Cancel},
+};
+
+// The answer of a box closed without a button (by its close box, or Escape where it has no
+// escape button): the one that changes nothing.
+constexpr std::pair<MbButtons, MbResult> kClosedAnswers[] = {
+    {MbButtons::Ok, MbResult::Ok},
+    {MbButtons::YesNo, MbResult::No},
+    {MbButtons::YesNoCancel, MbResult::Cancel},
+};
 
 }  // namespace
 
@@ -46,7 +57,7 @@ ProgramMessageBox::ProgramMessageBox(QWidget* parent, const QString& text, const
   setWindowTitle(caption);
   setTextFormat(Qt::PlainText);
   setText(text);
-  setIcon(IconOf(icon));
+  setIcon(LookUp(kIcons, icon, QMessageBox::NoIcon));
   // A caption with a close box, no minimize or maximize box: the frame of a message box.
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -72,27 +83,8 @@ ProgramMessageBox::ProgramMessageBox(QWidget* parent, const QString& text, const
 }
 
 MbResult ProgramMessageBox::Answer() const {
-  switch (standardButton(clickedButton())) {
-    case QMessageBox::Ok:
-      return MbResult::Ok;
-    case QMessageBox::Yes:
-      return MbResult::Yes;
-    case QMessageBox::No:
-      return MbResult::No;
-    case QMessageBox::Cancel:
-      return MbResult::Cancel;
-    default:
-      break;
-  }
-  switch (buttons_) {
-    case MbButtons::Ok:
-      return MbResult::Ok;
-    case MbButtons::YesNo:
-      return MbResult::No;
-    case MbButtons::YesNoCancel:
-      break;
-  }
-  return MbResult::Cancel;
+  const MbResult closed = LookUp(kClosedAnswers, buttons_, MbResult::Cancel);
+  return LookUp(kAnswers, standardButton(clickedButton()), closed);
 }
 
 void ProgramMessageBox::keyPressEvent(QKeyEvent* event) {

@@ -79,17 +79,8 @@ class RecordingHandler : public WindowHandler {
 
 inline ControlTemplate MakeControl(int id, ControlKind kind, std::string text, int x, int y, int cx,
                                    int cy, bool tabStop = false, bool group = false) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.text = std::move(text);
-  c.x = x;
-  c.y = y;
-  c.cx = cx;
-  c.cy = cy;
-  c.tabStop = tabStop;
-  c.group = group;
-  return c;
+  return ControlTemplate{.id = id, .kind = kind, .text = std::move(text), .x = x, .y = y,
+                         .cx = cx, .cy = cy, .tabStop = tabStop, .group = group};
 }
 
 // A small dialog with one control of most kinds: a default button OK (1), Cancel (2), a plain

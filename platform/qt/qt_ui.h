@@ -33,18 +33,8 @@ class QtUi final : public Ui {
   QtUi();
   ~QtUi() override;
 
-  MbResult MessageBox(Window* owner, std::string_view text, std::string_view caption, MbIcon icon,
-                      MbButtons buttons) override;
-  int RunModal(const DialogTemplate& tmpl, Window* owner, WindowHandler& handler) override;
-  std::shared_ptr<Window> OpenModeless(const DialogTemplate& tmpl, WindowHandler& handler) override;
-  std::shared_ptr<Window> CreateMainWindow(const DialogTemplate& tmpl, WindowHandler& handler,
-                                           ShowState show) override;
-  void RunMessageLoop() override;
-  bool DrainMessages() override;
-  bool DrainMessagesWhileBusy() override;
-  void SetWaitCursor(bool wait) override;
-  void ShowHelp(std::string_view hostPath, Window* owner) override;
-  Window* ActiveWindow() override;
+  // Ui
+  TANDRELL_UI_OPERATIONS
 
   // From the windows: a control event, and a window's End.
   void Dispatch(QtWindow& window, int id, Notify what);

@@ -17,6 +17,7 @@
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/text_limit_validator.h"
+#include "support/ascii_text.h"
 
 namespace tandrell {
 namespace {
@@ -25,10 +26,6 @@ QString ToQt(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 std::string FromQt(const QString& text) { return text.toStdString(); }
-
-unsigned char Fold(char c) {
-  return static_cast<unsigned char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-}
 
 Qt::WindowFlags FlagsFor(WindowRole role) {
   switch (role) {
@@ -72,10 +69,7 @@ int SortedPosition(int count, std::string_view entry, TextAt textAt) {
 
 }  // namespace
 
-bool ListOrderLess(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return Fold(x) < Fold(y); });
-}
+bool ListOrderLess(std::string_view a, std::string_view b) { return LessIgnoreCase(a, b); }
 
 QtWindow::QtWindow(QtUi& ui, const DialogTemplate& tmpl, WindowHandler& handler, WindowRole role,
                    QtWindow* owner)
