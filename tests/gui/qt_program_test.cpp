@@ -80,6 +80,24 @@ class KeyboardUser {
   QTimer timer_;
 };
 
+// Runs the whole program. A user who never gets the windows they expect would wait for ever:
+// the test gives up after a minute.
+int RunWithDeadline(Services& services, QtPlatform& platform, const TempDir& tmp) {
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    ADD_FAILURE() << "the program did not reach the expected windows";
+    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+    std::_Exit(1);
+  });
+  guard.start(60000);
+  const int code = RunProgram(services, platform.instanceGuard(), ShowState::Normal,
+                              ProgramFiles{tmp / "TANDRL30.HLP"});
+  guard.stop();
+  return code;
+}
+
+
 TEST(QtProgram, TwynWithTheKeyboardOnly) {
   TempDir tmp;
   tmp.Write("c/one/report.txt", "newer text");
@@ -109,19 +127,7 @@ TEST(QtProgram, TwynWithTheKeyboardOnly) {
                      {"Twyn Confirmation", Qt::Key_Return},
                      {"Done", Qt::Key_Return},
                      {"Tandrell 3.0", Qt::Key_Escape}});
-  // A user who never gets the windows they expect would wait for ever: give up after a while.
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] {
-    ADD_FAILURE() << "the program did not reach the expected windows";
-    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-    std::_Exit(1);
-  });
-  guard.start(60000);
-
-  int code = RunProgram(services, platform.instanceGuard(), ShowState::Normal,
-                        ProgramFiles{tmp / "TANDRL30.HLP"});
-  guard.stop();
+  int code = RunWithDeadline(services, platform, tmp);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(user.done(), 4u);
   EXPECT_EQ(tmp.Read("c/two/report.txt"), "newer text");
@@ -174,18 +180,7 @@ TEST(QtProgram, CancelDuringABigCopyLeavesTheOlderCopyAsItWas) {
                      {"Twyn Status", Qt::Key_Space},
                      {"Done", Qt::Key_Return},
                      {"Tandrell 3.0", Qt::Key_Escape}});
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] {
-    ADD_FAILURE() << "the program did not reach the expected windows";
-    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-    std::_Exit(1);
-  });
-  guard.start(60000);
-
-  int code = RunProgram(services, platform.instanceGuard(), ShowState::Normal,
-                        ProgramFiles{tmp / "TANDRL30.HLP"});
-  guard.stop();
+  int code = RunWithDeadline(services, platform, tmp);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(user.done(), 4u);
   // The copy stopped in the middle of its bytes, not at the end of the file.
