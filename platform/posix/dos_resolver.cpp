@@ -93,6 +93,8 @@ std::optional<DosLocation> DosResolver::Parse(std::string_view path) const {
     path.remove_prefix(2);
   }
   if (path.empty() || !IsSeparator(path.front())) loc.parts = CurrentParts(loc.drive);
+  const auto separators = std::count_if(path.begin(), path.end(), IsSeparator);
+  loc.parts.reserve(loc.parts.size() + static_cast<size_t>(separators) + 1);
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = start;
@@ -141,8 +143,15 @@ std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::str
   auto root = table_.roots.find(drive);
   if (root == table_.roots.end()) return std::nullopt;
   OpenFolder f;
+  // Built in place: asked for every file a run handles.
   std::string key(1, drive);
-  for (const std::string& part : parts) key += "\\" + UpperAscii(part);
+  size_t keySize = 1;
+  for (const std::string& part : parts) keySize += 1 + part.size();
+  key.reserve(keySize);
+  for (const std::string& part : parts) {
+    key += '\\';
+    for (char c : part) key += UpperChar(c);
+  }
   if (holding()) {
     if (auto it = held_.find(key); it != held_.end()) return it->second;
   }
