@@ -153,8 +153,10 @@ std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::str
     key += '\\';
     for (char c : part) key += UpperChar(c);
   }
-  // The walk starts at the root, or while holding at the nearest held parent (see the class
-  // comment: a held folder is used as it is).
+  // The walk starts at the root, or while holding at the nearest held parent. That is as safe
+  // as using the held folder itself, which a Twyn does anyway (see the class comment): the
+  // parent was reached by a checked walk in this Twyn, and every level below it is walked with
+  // O_NOFOLLOW as from the root.
   size_t start = 0;
   bool fromHeld = false;
   if (holding()) {
