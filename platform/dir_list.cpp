@@ -14,7 +14,11 @@ std::vector<std::string> DirListEntries(FileSystem& fs, uint16_t attrWord) {
   if (wantDirs || wantFiles) {
     DirSearch search;
     DirEntry e;
-    const uint8_t mask = static_cast<uint8_t>(fileBits | (wantDirs ? kAttrDirectory : 0));
+    // Without plain files the search takes folders only and reads no file's status: the main
+    // window lists a folder of hundreds of files this way at every start and after every Twyn.
+    const uint8_t foldersOnly = wantFiles ? 0 : kFindFoldersOnly;
+    const uint8_t mask =
+        static_cast<uint8_t>(fileBits | (wantDirs ? kAttrDirectory | foldersOnly : 0));
     for (int rc = fs.FindFirst("*.*", mask, search, e); rc == kFindFound; rc = fs.FindNext(search, e)) {
       if (e.name == "." || e.name == "..") continue;
       // An entry is listed only when every special bit it carries was asked for.

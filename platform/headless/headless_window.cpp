@@ -83,8 +83,17 @@ void HeadlessWindow::SetText(int id, std::string_view text) {
   if (!alive_) return;
   Control* c = Find(id);
   if (!c || c->tmpl->kind == ControlKind::ListBox) return;
-  c->text = std::string(text);
-  host_.Log().Line("text " + Name() + " " + std::to_string(id) + " " + QuoteText(text));
+  c->text.assign(text);
+  // Built in one string: a Twyn sets several texts per file.
+  std::string line;
+  line.reserve(Name().size() + text.size() + 24);
+  line += "text ";
+  line += Name();
+  line += ' ';
+  line += std::to_string(id);
+  line += ' ';
+  AppendQuoted(line, text);
+  host_.Log().Line(line);
 }
 
 void HeadlessWindow::LimitText(int id, int chars) {

@@ -9,6 +9,8 @@ namespace tandrell {
 // breaks and tabs written as \r \n \t and other control characters as \xHH, so that every
 // event stays on one line. Other bytes are written as they are.
 std::string QuoteText(std::string_view text);
+// The same, appended to `out`.
+void AppendQuoted(std::string& out, std::string_view text);
 
 // Reads a quoted text as QuoteText writes it from the start of `in`. On success stores the
 // text, sets `consumed` to the characters used (quotes included) and returns true.

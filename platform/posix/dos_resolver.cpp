@@ -50,7 +50,7 @@ void DosResolver::EndHolding() {
 std::shared_ptr<FolderNames> DosResolver::FreshNames(OpenFolder& folder) {
   Announce(hooks_, SystemCall::kStat);
   if (fstat(folder.fd.get(), &folder.st) != 0) return nullptr;
-  return cache_.Get(folder.fd.get(), folder.st, true);
+  return cache_.Get(folder.fd.get(), folder.st, true, [&] { return folder.fd.TakeFirstListing(); });
 }
 
 void DosResolver::RefreshDrives() {
@@ -93,6 +93,8 @@ std::optional<DosLocation> DosResolver::Parse(std::string_view path) const {
     path.remove_prefix(2);
   }
   if (path.empty() || !IsSeparator(path.front())) loc.parts = CurrentParts(loc.drive);
+  const auto separators = std::count_if(path.begin(), path.end(), IsSeparator);
+  loc.parts.reserve(loc.parts.size() + static_cast<size_t>(separators) + 1);
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = start;
@@ -134,6 +136,7 @@ bool DosResolver::Reopen(const std::string& root, const Reached& reached, OpenFo
   if (fstat(f.fd.get(), &f.st) != 0 || f.st.st_dev != reached.dev || f.st.st_ino != reached.ino)
     return false;
   f.dosPath = reached.dosPath;
+  f.hostPath = reached.hostPath;
   return true;
 }
 
@@ -141,32 +144,59 @@ std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::str
   auto root = table_.roots.find(drive);
   if (root == table_.roots.end()) return std::nullopt;
   OpenFolder f;
+  // Built in place: asked for every file a run handles.
   std::string key(1, drive);
-  for (const std::string& part : parts) key += "\\" + UpperAscii(part);
+  size_t keySize = 1;
+  for (const std::string& part : parts) keySize += 1 + part.size();
+  key.reserve(keySize);
+  for (const std::string& part : parts) {
+    key += '\\';
+    for (char c : part) key += UpperChar(c);
+  }
+  // The walk starts at the root, or while holding at the nearest held parent. That is as safe
+  // as using the held folder itself, which a Twyn does anyway (see the class comment): the
+  // parent was reached by a checked walk in this Twyn, and every level below it is walked with
+  // O_NOFOLLOW as from the root.
+  size_t start = 0;
+  bool fromHeld = false;
   if (holding()) {
     if (auto it = held_.find(key); it != held_.end()) return it->second;
+    size_t cut = key.size();
+    for (size_t level = parts.size(); level-- > 0;) {
+      cut -= parts[level].size() + 1;
+      if (auto it = held_.find(key.substr(0, cut)); it != held_.end()) {
+        f = it->second;
+        start = level;
+        fromHeld = true;
+        break;
+      }
+    }
   }
   auto hold = [&](const OpenFolder& folder) {
     if (!holding()) return;
     if (held_.size() >= kMaxHeld) held_.clear();
     held_[key] = folder;
   };
-  if (!parts.empty()) {
+  if (!parts.empty() && !fromHeld) {
     if (auto it = reached_.find(key); it != reached_.end()) {
       if (haveOpenat2_ && Reopen(root->second, it->second, f)) {
         hold(f);
         return f;
       }
       reached_.erase(it);
+      f = OpenFolder{};  // not the folder it was: walked from the root below
     }
   }
-  Announce(hooks_, SystemCall::kOpen);
-  f.fd.Reset(open(root->second.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  Announce(hooks_, SystemCall::kStat);
-  if (!f.fd.valid() || fstat(f.fd.get(), &f.st) != 0) return std::nullopt;
-  std::string hostPath;
-  for (const std::string& part : parts) {
-    std::shared_ptr<FolderNames> names = cache_.Get(f.fd.get(), f.st);
+  if (!fromHeld) {
+    Announce(hooks_, SystemCall::kOpen);
+    f.fd.Reset(open(root->second.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Announce(hooks_, SystemCall::kStat);
+    if (!f.fd.valid() || fstat(f.fd.get(), &f.st) != 0) return std::nullopt;
+  }
+  std::string hostPath = f.hostPath;
+  for (const std::string& part : parts.subspan(start)) {
+    std::shared_ptr<FolderNames> names =
+        cache_.Get(f.fd.get(), f.st, false, [&] { return f.fd.TakeFirstListing(); });
     if (!names) return std::nullopt;
     const FolderEntry* e = names->Find(part);
     if (!e || e->type != DT_DIR) return std::nullopt;
@@ -185,8 +215,9 @@ std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::str
   }
   if (!parts.empty() && haveOpenat2_) {
     if (reached_.size() >= kMaxReached) reached_.clear();
-    reached_[key] = Reached{std::move(hostPath), f.dosPath, f.st.st_dev, f.st.st_ino};
+    reached_[key] = Reached{hostPath, f.dosPath, f.st.st_dev, f.st.st_ino};
   }
+  f.hostPath = std::move(hostPath);
   hold(f);
   return f;
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/drive_table.h"
@@ -27,12 +28,20 @@ struct DosLocation {
 // A folder's descriptor, shared by every OpenFolder that stands for one opening of it.
 class FolderFd {
  public:
-  int get() const { return fd_ ? fd_->get() : -1; }
+  int get() const { return open_ ? open_->fd.get() : -1; }
   bool valid() const { return get() >= 0; }
-  void Reset(int fd) { fd_ = std::make_shared<UniqueFd>(fd); }
+  void Reset(int fd) { open_ = std::make_shared<Opening>(UniqueFd(fd)); }
+  // Whether the descriptor still reads the folder's names from their start: true until the
+  // first listing, which is asked for here (a listing needs no rewind before it).
+  bool TakeFirstListing() const { return open_ && !std::exchange(open_->listed, true); }
 
  private:
-  std::shared_ptr<UniqueFd> fd_;
+  struct Opening {
+    explicit Opening(UniqueFd f) : fd(std::move(f)) {}
+    UniqueFd fd;
+    bool listed = false;
+  };
+  std::shared_ptr<Opening> open_;
 };
 
 // A host folder reached from a DOS path, open for reading.
@@ -40,6 +49,7 @@ struct OpenFolder {
   FolderFd fd;
   struct stat st {};
   std::vector<std::string> dosPath;  // the DOS names of the folders from the root, as listed
+  std::string hostPath;  // their host names from the root, joined by "/" (empty for the root)
 };
 
 // A DOS path whose folder exists: the folder, the last name as typed, and the entry that name
@@ -68,7 +78,9 @@ struct Located {
 // copy that works from open folders does, even when one is renamed meanwhile. It cannot be led
 // elsewhere by a symbolic link made later, since it is never resolved again; a folder removed
 // meanwhile refuses every new entry. The names in held folders are trusted the same way (see
-// NameCache).
+// NameCache). A folder not yet held is reached from its nearest held parent, one level at a
+// time from there, rather than from the root: the Twyn of a tree opens each subfolder below a
+// folder it already holds.
 class DosResolver {
  public:
   explicit DosResolver(DriveTable table);
@@ -108,7 +120,9 @@ class DosResolver {
   std::optional<Located> Locate(std::string_view path);
 
   // The names of an open folder; null when it cannot be listed.
-  std::shared_ptr<FolderNames> Names(const OpenFolder& folder) { return cache_.Get(folder.fd.get(), folder.st); }
+  std::shared_ptr<FolderNames> Names(const OpenFolder& folder) {
+    return cache_.Get(folder.fd.get(), folder.st, false, [&] { return folder.fd.TakeFirstListing(); });
+  }
   // The names of an open folder as they are now: its status is read again (into `folder.st`)
   // and kept names count only when the folder's times say they are current.
   std::shared_ptr<FolderNames> FreshNames(OpenFolder& folder);

@@ -20,9 +20,11 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 }
 
 // Lists the folder open at `dirFd`. False when it cannot be read.
-bool ListFolder(int dirFd, std::vector<HostEntry>& out, IoHooks* hooks) {
-  Announce(hooks, SystemCall::kList);
-  if (lseek(dirFd, 0, SEEK_SET) != 0) return false;
+bool ListFolder(int dirFd, std::vector<HostEntry>& out, IoHooks* hooks, bool atStart) {
+  if (!atStart) {
+    Announce(hooks, SystemCall::kList);
+    if (lseek(dirFd, 0, SEEK_SET) != 0) return false;
+  }
   alignas(struct dirent64) char buf[32768];
   for (;;) {
     Announce(hooks, SystemCall::kList);
@@ -48,7 +50,8 @@ bool ListFolder(int dirFd, std::vector<HostEntry>& out, IoHooks* hooks) {
 
 }  // namespace
 
-std::shared_ptr<FolderNames> NameCache::Get(int dirFd, const struct stat& st, bool fresh) {
+std::shared_ptr<FolderNames> NameCache::Get(int dirFd, const struct stat& st, bool fresh,
+                                             const std::function<bool()>& atStart) {
   const Key key{st.st_dev, st.st_ino};
   auto it = folders_.find(key);
   if (it != folders_.end()) {
@@ -63,7 +66,7 @@ std::shared_ptr<FolderNames> NameCache::Get(int dirFd, const struct stat& st, bo
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   std::vector<HostEntry> entries;
-  if (!ListFolder(dirFd, entries, hooks_)) {
+  if (!ListFolder(dirFd, entries, hooks_, atStart && atStart())) {
     if (it != folders_.end()) folders_.erase(it);
     return nullptr;
   }

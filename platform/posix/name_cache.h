@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,7 +33,10 @@ class NameCache {
   // The names of the folder open for reading at `dirFd`, whose fstat is `st`; listed again when
   // the kept ones are out of date. With `fresh`, `st` must be current and the kept names count
   // only when the folder's times say they are. Null when the folder cannot be listed.
-  std::shared_ptr<FolderNames> Get(int dirFd, const struct stat& st, bool fresh = false);
+  // `atStart`, asked only when the folder is listed, says whether `dirFd` has never been
+  // read from, so that the listing needs no rewind.
+  std::shared_ptr<FolderNames> Get(int dirFd, const struct stat& st, bool fresh = false,
+                                   const std::function<bool()>& atStart = {});
 
   void SetTrusting(bool on) {
     trusting_ = on;

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +130,7 @@ class PosixProfile final : public ProfileService {
       return false;
     }
     if (read == ReadResult::Ok && ini.content() == content) return true;
+    kept_.reset();  // this process changes the file
     return ReplaceFile(target, ini.content());
   }
 
@@ -138,6 +141,7 @@ class PosixProfile final : public ProfileService {
   }
 
   bool Erase(std::string_view file) override {
+    kept_.reset();  // this process changes the file
     auto path = Resolve(file);
     if (!path) return false;
     if (unlink(path->c_str()) != 0) {
@@ -148,6 +152,7 @@ class PosixProfile final : public ProfileService {
   }
 
   bool Truncate(std::string_view file) override {
+    kept_.reset();  // this process changes the file
     if (!WindowsDirectory()) return false;
     auto path = Resolve(file);
     if (!path) return false;
@@ -174,7 +179,10 @@ class PosixProfile final : public ProfileService {
   // The host path of `file` in the settings directory: the entry of exactly that name when
   // there is one, else the first (by byte order) whose name differs only in letter case, else
   // the exact name. nullopt for a name that is not a bare file name.
-  std::optional<std::string> Resolve(std::string_view file) {
+  // `exactSt`, when given, receives the status of the entry of exactly that name (a link is
+  // not followed); its st_nlink is 0 when there is none.
+  std::optional<std::string> Resolve(std::string_view file, struct stat* exactSt = nullptr) {
+    if (exactSt) exactSt->st_nlink = 0;
     if (!dir_ || file.empty() || file == "." || file == ".." ||
         file.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
       lastError_ = dir_ ? "invalid file name" : "no settings directory";
@@ -182,7 +190,10 @@ class PosixProfile final : public ProfileService {
     }
     std::string exact = *dir_ + "/" + std::string(file);
     struct stat st;
-    if (lstat(exact.c_str(), &st) == 0) return exact;
+    if (lstat(exact.c_str(), &st) == 0) {
+      if (exactSt) *exactSt = st;
+      return exact;
+    }
     std::string best;
     if (UniqueDir d(opendir(dir_->c_str())); d) {
       while (dirent* e = readdir(d.get())) {
@@ -204,20 +215,54 @@ class PosixProfile final : public ProfileService {
     return result;
   }
 
+  // The program reads its settings one value at a time, a score of values in a row at every
+  // start. The text read last is used again while the file's status is the same as when it was
+  // read: every change of its bytes gives it a new change time, or a new inode when it is
+  // replaced. Only a text read at least kRacySeconds after the file's last change is kept: a
+  // change within the same tick of the file system's clock could otherwise leave the status as
+  // it was.
   ReadResult Read(std::string_view file, std::string& out) {
-    auto path = Resolve(file);
+    struct stat exact;
+    auto path = Resolve(file, &exact);
     if (!path) return ReadResult::Failed;
-    return ReadPath(*path, out);
+    if (kept_ && kept_->path == *path) {
+      struct stat now;
+      const bool known = exact.st_nlink != 0 && S_ISREG(exact.st_mode)
+                             ? (now = exact, true)
+                             : stat(path->c_str(), &now) == 0;
+      if (known && SameStatus(now, kept_->st)) {
+        out = kept_->content;
+        return ReadResult::Ok;
+      }
+    }
+    kept_.reset();
+    struct timespec before {};
+    clock_gettime(CLOCK_REALTIME, &before);
+    struct stat st;
+    const ReadResult result = ReadPath(*path, out, &st);
+    if (result == ReadResult::Ok &&
+        std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) + kRacySeconds < before.tv_sec)
+      kept_ = KeptText{*path, st, out};
+    return result;
   }
 
-  ReadResult ReadPath(const std::string& path, std::string& out) {
+  static bool SameStatus(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mode == b.st_mode && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+  }
+
+  // `stOut`, when given, receives the file's status as it was opened.
+  ReadResult ReadPath(const std::string& path, std::string& out, struct stat* stOut = nullptr) {
     out.clear();
     UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
       lastError_ = ErrnoText(errno);
       return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
-    struct stat st;
+    struct stat ownSt;
+    struct stat& st = stOut ? *stOut : ownSt;
     if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
       lastError_ = "not a regular file";
       return ReadResult::Failed;
@@ -254,8 +299,16 @@ class PosixProfile final : public ProfileService {
     return true;
   }
 
+  static constexpr time_t kRacySeconds = 2;
+  struct KeptText {
+    std::string path;
+    struct stat st;
+    std::string content;
+  };
+
   std::optional<std::string> dir_;
   std::string lastError_;
+  std::optional<KeptText> kept_;  // see Read
 };
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -324,6 +327,39 @@ TEST(PosixProfileWrite, ReplacesTheFileWholeAndKeepsItsModeAndLink) {
   EXPECT_EQ(after.st_mode & 07777, 0604u);
   EXPECT_NE(after.st_ino, before.st_ino) << "the file was rewritten in place, not replaced";
   EXPECT_EQ(HostNames(dir / "real"), std::vector<std::string>{"settings.ini"});
+}
+
+// Values are read again from the file whenever it may have changed since the last read: a
+// rewrite in place of the same size (also with its old modification time put back), a
+// replacement, a change just after the read, and this process's own writes.
+TEST(PosixProfileRead, EveryChangeOfTheFileIsSeen) {
+  TempDir dir;
+  const auto old = std::time(nullptr) - 3600;
+  dir.Write(kIni, "[S]\nA=1\n");
+  dir.SetMTime(kIni, old);
+  // Only a file whose last change (its change time too) lies a few seconds back is read once
+  // for several values.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  auto profile = MakePosixProfile(dir.path());
+  EXPECT_EQ(profile->GetInt("S", "A", 0, kIni), 1);
+  EXPECT_EQ(profile->GetString("S", "A", "", 8, kIni), "1");
+  dir.Write(kIni, "[S]\nA=2\n");  // in place, the same size
+  dir.SetMTime(kIni, old);
+  EXPECT_EQ(profile->GetInt("S", "A", 0, kIni), 2);
+  ASSERT_EQ(rename((dir / kIni).c_str(), (dir / "OLD.INI").c_str()), 0);
+  dir.Write(kIni, "[S]\nA=3\n");
+  dir.SetMTime(kIni, old);
+  EXPECT_EQ(profile->GetInt("S", "A", 0, kIni), 3);
+  dir.Write(kIni, "[S]\nA=4\n");  // just changed: read again at once
+  EXPECT_EQ(profile->GetInt("S", "A", 0, kIni), 4);
+  dir.Write(kIni, "[S]\nA=5\n");
+  EXPECT_EQ(profile->GetInt("S", "A", 0, kIni), 5);
+  dir.SetMTime(kIni, old);
+  EXPECT_EQ(profile->GetInt("S", "A", 0, kIni), 5);
+  EXPECT_TRUE(profile->WriteString("S", "A", "6", kIni));
+  EXPECT_EQ(profile->GetInt("S", "A", 0, kIni), 6);
+  EXPECT_TRUE(profile->Truncate(kIni));
+  EXPECT_EQ(profile->GetInt("S", "A", 0, kIni), 0);
 }
 
 TEST(PosixProfileWrite, UnchangedValueLeavesTheFileAlone) {

@@ -179,6 +179,22 @@ TEST_F(SystemCallTest, FolderSearchReadsNoFileStatus) {
   EXPECT_LE(hooks_.Total(), 8) << "a few calls for the folder, none per file";
 }
 
+// During a Twyn a subfolder is reached from its held parent, not walked to from the drive's
+// root, and a folder just opened is listed without a rewind first: the look at the drive table,
+// one open and its status, the folder's fresh status, the listing (a read of the names and the
+// read that finds their end) and the status of its one file.
+TEST_F(SystemCallTest, SubfolderIsReachedFromItsHeldParent) {
+  tmp_.Write("c/sub/deeper/x.txt", "x");
+  fs_->BeginTwyn();
+  Scan("C:\\SUB\\*.*");
+  hooks_.calls.clear();
+  Scan("C:\\SUB\\DEEPER\\*.*");
+  const std::map<SystemCall, int> expected = {
+      {SystemCall::kOpen, 1}, {SystemCall::kStat, 4}, {SystemCall::kList, 2}};
+  EXPECT_EQ(Made(hooks_.calls), expected);
+  fs_->EndTwyn();
+}
+
 // What a Twyn remembers never replaces or creates unseen: a target changed after its search is
 // left alone, a name taken after the search is not replaced, and once the Twyn is over the
 // changes made elsewhere are seen again.
