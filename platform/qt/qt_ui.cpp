@@ -84,10 +84,12 @@ class QtUi::Busy {
 QtUi::QtUi() {
   releaseTimer_.setSingleShot(true);
   QObject::connect(&releaseTimer_, &QTimer::timeout, &anchor_, [this] { ReleasePaint(); });
+  showTimer_.setSingleShot(true);
+  QObject::connect(&showTimer_, &QTimer::timeout, &anchor_, [this] { ShowOpened(false); });
   // Between two passes of the program there is no window at all, and progress dialogs come
   // and go: the application never ends by itself.
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setWindowIcon(TandrellIcon());
+  QApplication::setWindowIcon(TandrellTitleBarIcon());
 }
 
 QtUi::~QtUi() {
@@ -128,6 +130,7 @@ MbResult QtUi::MessageBox(Window* owner, std::string_view text, std::string_view
                           MbIcon icon, MbButtons buttons) {
   // A dead owner is no owner: the box still asks its question.
   QtWindow* ownerWindow = LiveWindow(owner);
+  ShowOpened(true);  // the box stands above every window the program has opened
   Busy busy(*this);
   // The owner takes no input while the box is open; a box without owner blocks nothing, so
   // that unowned windows (the progress dialogs) stay usable under it.
@@ -159,6 +162,7 @@ int QtUi::RunModal(const DialogTemplate& tmpl, Window* owner, WindowHandler& han
   }
   if (!Buildable(tmpl)) return kDialogFailed;
 
+  ShowOpened(true);  // the dialog stands above every window the program has opened
   Busy busy(*this);
   QtWindow window(*this, tmpl, handler, WindowRole::Modal, ownerWindow);
   DialogWidget* widget = window.widget();
@@ -204,13 +208,33 @@ std::shared_ptr<Window> QtUi::OpenModeless(const DialogTemplate& tmpl, WindowHan
       main_->widget()->winId();
       widget->windowHandle()->setTransientParent(main_->widget()->windowHandle());
     }
-    widget->show();
-    // A window that has just appeared takes the keyboard, as a new dialog does: Space or Enter
-    // then presses its focused button.
-    widget->activateWindow();
+    // Its first control has the focus once it appears: Space or Enter then presses it.
     widget->FocusFirstControl();
+    unshown_.push_back({window, std::chrono::steady_clock::now() + kPaintInterval});
+    if (!showTimer_.isActive()) showTimer_.start(kPaintInterval);
   }
   return window;
+}
+
+void QtUi::ShowOpened(bool all) {
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<Unshown> due, later;
+  for (Unshown& u : unshown_) (all || u.due <= now ? due : later).push_back(u);
+  unshown_.swap(later);
+  showTimer_.stop();
+  if (!unshown_.empty())
+    showTimer_.start(std::max(std::chrono::milliseconds(1),
+                              std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  unshown_.front().due - now)));
+  for (const Unshown& u : due) {
+    const std::shared_ptr<QtWindow> window = u.window.lock();
+    if (!window || !window->Alive() || window->ended()) continue;  // ended before it was due
+    DialogWidget* widget = window->widget();
+    widget->setUpdatesEnabled(true);  // its first paint is never held back
+    widget->show();
+    // A window that has just appeared takes the keyboard, as a new dialog does.
+    widget->activateWindow();
+  }
 }
 
 std::shared_ptr<Window> QtUi::CreateMainWindow(const DialogTemplate& tmpl, WindowHandler& handler,
@@ -222,6 +246,7 @@ std::shared_ptr<Window> QtUi::CreateMainWindow(const DialogTemplate& tmpl, Windo
   widget->setObjectName(QStringLiteral("TANDRELL"));
   Place(widget, nullptr, tmpl);
   open_.push_back(window);
+  widget->setWindowIcon(TandrellIcon());
   main_ = window.get();
   quitPending_ = false;  // an end request of an earlier main window is spent
   {
@@ -263,6 +288,7 @@ bool QtUi::DrainMessages() {
     ReleasePaint();
     lastPaint_ = now;
   }
+  if (!unshown_.empty()) ShowOpened(false);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   HoldPaint();
   FlushGraveyard();

@@ -24,6 +24,11 @@ class QtWindow;
 // A drain takes every waiting input event each time, but lets the modeless windows (the progress
 // dialogs, whose texts change with every file) repaint at most kPaintInterval apart: between
 // two paints their updates are held back, and a timer lets them through when no drain comes.
+// For the same reason a modeless window first appears kPaintInterval after it was opened (at a
+// drain or by a timer), and at once when a dialog or message box opens: the progress dialog of a
+// quick pair of folders (a few milliseconds) then comes and goes without ever being mapped,
+// where mapping and unmapping it would cost the display server and the window manager more
+// than the pair's work itself.
 //
 // Widgets of ended windows are not destroyed at once: a handler of the window (or of a window
 // that drains messages below it) may still be running. They are hidden, deaf, and destroyed
@@ -69,6 +74,8 @@ class QtUi final : public Ui {
   void HoldPaint();
   // Lets the held windows repaint (all of them, at their next turn of the event loop).
   void ReleasePaint();
+  // Shows the modeless windows opened at least kPaintInterval ago; with `all`, every one.
+  void ShowOpened(bool all);
 
   std::vector<std::shared_ptr<QtWindow>> open_;  // modeless and main windows not yet ended
   std::vector<ModalRun> modalRuns_;              // innermost last
@@ -84,6 +91,12 @@ class QtUi final : public Ui {
   std::vector<QPointer<QWidget>> held_;  // windows whose updates are held back
   QObject anchor_;  // context of queued work: none runs after this object is gone
   QTimer releaseTimer_{&anchor_};  // releases held windows when no drain does
+  struct Unshown {
+    std::weak_ptr<QtWindow> window;
+    std::chrono::steady_clock::time_point due;
+  };
+  std::vector<Unshown> unshown_;  // modeless windows opened but not yet shown, oldest first
+  QTimer showTimer_{&anchor_};    // shows them when no drain does
 };
 
 }  // namespace tandrell

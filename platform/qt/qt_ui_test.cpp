@@ -221,7 +221,6 @@ TEST_F(QtUiTest, ModelessWindowReactsOnlyWhenMessagesAreDrained) {
   auto window = ui_->OpenModeless(SampleDialog(DialogKind::Modeless), handler);
   EXPECT_EQ(handler.setUps, 1);
   DialogWidget* widget = WidgetOf(window.get());
-  EXPECT_TRUE(widget->isVisible());
   EXPECT_EQ(widget->parentWidget(), nullptr);
   EXPECT_EQ(widget->windowModality(), Qt::NonModal);
 
@@ -268,6 +267,37 @@ TEST_F(QtUiTest, DrainsTakeInputEveryTimeButHoldBackRepaintsOfProgressWindows) {
   EXPECT_TRUE(widget->updatesEnabled()) << "the progress window stayed unpainted";
   window->End(0);
   main->End(0);
+  ui_->DrainMessages();
+}
+
+// A progress dialog appears one paint interval after it opened: one that ends sooner (the
+// dialog of a quick pair of folders) is never mapped at all, and one that lives on appears
+// even when no drain comes.
+TEST_F(QtUiTest, ModelessWindowAppearsAPaintIntervalAfterItOpened) {
+  struct ShowCounter : QObject {
+    int shows = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      shows += e->type() == QEvent::Show;
+      return false;
+    }
+  };
+  RecordingHandler quickHandler, slowHandler;
+  ShowCounter quickShows;
+  auto quick = ui_->OpenModeless(SampleDialog(DialogKind::Modeless), quickHandler);
+  WidgetOf(quick.get())->installEventFilter(&quickShows);
+  ui_->DrainMessages();
+  quick->End(0);
+
+  auto slow = ui_->OpenModeless(SampleDialog(DialogKind::Modeless), slowHandler);
+  DialogWidget* widget = WidgetOf(slow.get());
+  ui_->DrainMessages();
+  EXPECT_FALSE(widget->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return widget->isVisible(); }, 5000))
+      << "the progress window never appeared";
+  EXPECT_TRUE(widget->updatesEnabled());  // its first paint is not held back
+  EXPECT_EQ(widget->focusWidget(), ControlOf(slow.get(), 1));
+  EXPECT_EQ(quickShows.shows, 0);
+  slow->End(0);
   ui_->DrainMessages();
 }
 
@@ -326,6 +356,24 @@ TEST_F(QtUiTest, MainWindowIsAFixedTopLevelWindowOfClassTandrell) {
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(widget->minimumSize(), widget->maximumSize());
   EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+  main->End(0);
+}
+
+// Switchers show the main window and want its large rendering; a dialog's title bar needs only
+// the small ones, and every new window sends its icon to the display server.
+TEST_F(QtUiTest, OnlyTheMainWindowCarriesTheLargeIcon) {
+  RecordingHandler mainHandler, progressHandler;
+  auto main =
+      ui_->CreateMainWindow(SampleDialog(DialogKind::MainWindow), mainHandler, ShowState::Normal);
+  auto progress = ui_->OpenModeless(SampleDialog(DialogKind::Modeless), progressHandler);
+  const QList<QSize> mainSizes = WidgetOf(main.get())->windowIcon().availableSizes();
+  const QList<QSize> progressSizes = WidgetOf(progress.get())->windowIcon().availableSizes();
+  EXPECT_TRUE(mainSizes.contains(QSize(256, 256)));
+  EXPECT_TRUE(mainSizes.contains(QSize(16, 16)));
+  EXPECT_FALSE(progressSizes.contains(QSize(256, 256)));
+  EXPECT_TRUE(progressSizes.contains(QSize(16, 16)));
+  EXPECT_TRUE(progressSizes.contains(QSize(32, 32)));
+  progress->End(0);
   main->End(0);
 }
 
@@ -431,6 +479,8 @@ TEST_F(QtUiTest, MessageBoxBlocksItsOwnerButNotAProgressWindow) {
   progressHandler.onCommand = [](Window&, int, Notify) {};
   auto progress = ui_->OpenModeless(SampleDialog(DialogKind::Modeless), progressHandler);
   Soon([&] {
+    // A box stands above every window opened so far: a progress window not yet due appears.
+    EXPECT_TRUE(WidgetOf(progress.get())->isVisible());
     KeyToWindow(WidgetOf(main.get()), Qt::Key_Escape);
     KeyToWindow(WidgetOf(progress.get()), Qt::Key_Escape);
     QTest::keyClick(OpenMessageBox(), Qt::Key_Return);

@@ -1,14 +1,22 @@
 #include "platform/qt/tandrell_icon_qt.h"
 
 #include <QString>
+#include <span>
 
 namespace tandrell {
 namespace {
 
-constexpr int kSizes[] = {16, 32, 48, 256};
+constexpr int kTitleBarSizes[] = {16, 32, 48};
+constexpr int kLargeSize = 256;
 
 QString RenderingPath(int size) {
   return QStringLiteral(":/icons/%1x%1/apps/tandrell.png").arg(size);
+}
+
+QIcon IconOf(std::span<const int> sizes) {
+  QIcon icon;
+  for (int size : sizes) icon.addFile(RenderingPath(size), QSize(size, size));
+  return icon;
 }
 
 }  // namespace
@@ -16,9 +24,11 @@ QString RenderingPath(int size) {
 QPixmap TandrellIconPixmap() { return QPixmap(RenderingPath(32)); }
 
 QIcon TandrellIcon() {
-  QIcon icon;
-  for (int size : kSizes) icon.addFile(RenderingPath(size), QSize(size, size));
+  QIcon icon = IconOf(kTitleBarSizes);
+  icon.addFile(RenderingPath(kLargeSize), QSize(kLargeSize, kLargeSize));
   return icon;
 }
+
+QIcon TandrellTitleBarIcon() { return IconOf(kTitleBarSizes); }
 
 }  // namespace tandrell

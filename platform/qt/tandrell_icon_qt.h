@@ -10,7 +10,12 @@ namespace tandrell {
 // The 32x32 picture, for icon controls.
 QPixmap TandrellIconPixmap();
 // Every rendering, so that windows, task bars and switchers pick the one nearest their size
-// instead of blowing a small one up.
+// instead of blowing a small one up: for the windows a switcher shows (the main window, the
+// help window, the editor).
 QIcon TandrellIcon();
+// The renderings a title bar uses (16, 32 and 48 pixels), for dialogs and message boxes: they
+// stand above the main window and are not listed by switchers on their own. Each new window
+// sends its icon to the display server, and the 256-pixel rendering alone is 256 KiB of it.
+QIcon TandrellTitleBarIcon();
 
 }  // namespace tandrell

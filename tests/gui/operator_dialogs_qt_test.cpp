@@ -149,10 +149,15 @@ TEST(OperatorDialogsQt, ProgressCancelArrivesThroughTheDrain) {
   OpenTransferStatus(ui, ds, flags);
   ASSERT_TRUE(ds.CurrentStatusDialog && ds.CurrentStatusDialog->Alive());
   ShowTransferTexts(ds, "c:\\one\\A.TXT", "3/7/93  2:05:08 PM", "c:\\two\\A.TXT", "");
+  // The dialog appears one paint interval after it opened.
   QWidget* window = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->windowTitle() == "Twyn Status") window = w;
-  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&window] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->isVisible() && w->windowTitle() == "Twyn Status") window = w;
+        return window != nullptr;
+      },
+      5000));
   QPushButton* cancel = ButtonWithText(window, "Cancel Twyning");
   ASSERT_NE(cancel, nullptr);
   // The click is queued like a user's; only the drain after the current file delivers it.
