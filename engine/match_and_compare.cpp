@@ -1,5 +1,8 @@
 #include "engine/match_and_compare.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "support/message_text.h"
 
 namespace tandrell {
@@ -19,11 +22,23 @@ bool UserBypasses(Ui& ui, const std::string& name) {
          MbResult::Yes;
 }
 
-int FindByName(const FileList& list, const std::string& name) {
-  for (int i = 0; i < list.Count; ++i)
-    if (list.entries[i].name == name) return i;
-  return -1;
-}
+// The index of each name of `list`, the first one where a name stands twice, so that a lookup
+// finds what a search from the front would: the lists hold up to 300 names each, and searching
+// one list once for every name of the other is 90 000 comparisons a pair.
+class NameIndex {
+ public:
+  explicit NameIndex(const FileList& list) {
+    index_.reserve(static_cast<std::size_t>(list.Count));
+    for (int i = 0; i < list.Count; ++i) index_.emplace(list.entries[i].name, i);
+  }
+  int Find(const std::string& name) const {
+    const auto it = index_.find(name);
+    return it == index_.end() ? -1 : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, int> index_;
+};
 
 }  // namespace
 
@@ -37,9 +52,10 @@ void MatchAndCompare(Ui& ui, EngineState& es) {
   FileList& outer = dir1Outer ? es.Dir1List : es.Dir2List;
   FileList& inner = dir1Outer ? es.Dir2List : es.Dir1List;
 
+  const NameIndex innerNames(inner);
   for (int i = 0; i < outer.Count; ++i) {
     FileEntry& o = outer.entries[i];
-    const int j = FindByName(inner, o.name);
+    const int j = innerNames.Find(o.name);
     if (j < 0) continue;
     FileEntry& in = inner.entries[j];
     FileEntry& d1 = dir1Outer ? o : in;
