@@ -388,6 +388,14 @@ bench_case() {  # NAME SRC-ROOT (holding src/)
     identities "$work/d/src" > "$work/ids.after"
     cmp -s "$work/ids.before" "$work/ids.after" ||
       fail "$name files, nothing to do, run $i: files of Dir 2 were written again"
+    # The same fresh Twyn in the real window, next to the one through the harness, so that
+    # both meet the disk in the same state (not after the other tools' gigabyte of writes).
+    if [ "$gui" -eq 1 ]; then
+      rm -rf "$work/g"; sync
+      gui_twyn "$src" "$work/g" "$name files, fresh copy in the real window, run $i"
+      gui_fresh+=("$gui_secs"); gui_maps+=("$gui_map")
+      compare_trees "$src/src" "$work/g/src" 0 "$name files, fresh copy in the real window, run $i"
+    fi
     # Every file of Dir 1 becomes newer: an update with backups.
     stamp_round=$(( stamp_round + 1 ))
     stamp_files "$src/src"
@@ -396,12 +404,6 @@ bench_case() {  # NAME SRC-ROOT (holding src/)
     timed rsync -rt "$src/src/" "$work/r/"; rs_fresh+=("$secs")
     timed rsync -rt "$src/src/" "$work/r/"; rs_noop+=("$secs")
     timed cp -rp "$src/src" "$work/cp"; cp_fresh+=("$secs")
-    if [ "$gui" -eq 1 ]; then
-      rm -rf "$work/g"; sync
-      gui_twyn "$src" "$work/g" "$name files, fresh copy in the real window, run $i"
-      gui_fresh+=("$gui_secs"); gui_maps+=("$gui_map")
-      compare_trees "$src/src" "$work/g/src" 0 "$name files, fresh copy in the real window, run $i"
-    fi
     local shown
     shown=$(printf 'Twyn %.3f s, nothing to do %.3f s, update %.3f s; rsync %.3f s, nothing to do %.3f s; cp %.3f s' \
       "${fresh[-1]}" "${noop[-1]}" "${update[-1]}" "${rs_fresh[-1]}" "${rs_noop[-1]}" "${cp_fresh[-1]}")
