@@ -97,6 +97,39 @@ int RunWithDeadline(Services& services, QtPlatform& platform, const TempDir& tmp
   return code;
 }
 
+// The settings of one pair, c:\one to c:\two, chosen separately, Twyn Only.
+std::string OnePairSettings(bool confirmEveryFile, bool createBackup) {
+  return std::string("[TANDRELL]\nTwynOnly=1\nAdd1To2=0\nAddBothWays=0\nCleanUp=0\n") +
+         "ConfirmEveryFile=" + (confirmEveryFile ? "1" : "0") + "\n" +
+         "CreateBackup=" + (createBackup ? "1" : "0") + "\n" +
+         "CreateNewDir=0\nSelectSeparate=1\nUseDir1=0\nUseDir1And=0\nUseSubOnly=0\n"
+         "UseBatchFile=0\nIncl=0\nExcl=1\nExtString=\nPath1=c:\\one\nPath2=c:\\two\n";
+}
+
+DriveTable DriveCAt(const std::string& dir) {
+  DriveTable drives;
+  EXPECT_TRUE(AddDriveMapping(drives, "c=" + dir));
+  return drives;
+}
+
+// The whole program's services on the Qt backend, drive C at the test's folder c, the settings
+// in its folder settings. Made after OwnRuntimeDirectory.
+struct ProgramParts {
+  explicit ProgramParts(const TempDir& tmp)
+      : posix(MakePosixFileSystem(DriveCAt(tmp / "c"))),
+        profile(MakePosixProfile(tmp / "settings")),
+        programs(std::string("/bin/true"), tmp / "settings") {}
+  // The services with `fs` as the file system (the POSIX one, or a wrapper of it).
+  Services With(FileSystem& fs) { return Services{fs, *profile, platform.ui(), programs}; }
+
+  int argc = 1;
+  char name[9] = "tandrell";
+  char* argv[2] = {name, nullptr};
+  QtPlatform platform{argc, argv};
+  std::unique_ptr<PosixFileSystem> posix;
+  std::unique_ptr<ProfileService> profile;
+  PosixProgramRunner programs;
+};
 
 TEST(QtProgram, TwynWithTheKeyboardOnly) {
   TempDir tmp;
@@ -104,30 +137,17 @@ TEST(QtProgram, TwynWithTheKeyboardOnly) {
   tmp.Write("c/two/report.txt", "old");
   tmp.SetMTime("c/one/report.txt", testing::LocalTime(2024, 3, 7, 14, 5, 8));
   tmp.SetMTime("c/two/report.txt", testing::LocalTime(2023, 1, 2, 9, 0, 0));
-  tmp.Write("settings/TANDRELL.INI",
-            "[TANDRELL]\nTwynOnly=1\nAdd1To2=0\nAddBothWays=0\nCleanUp=0\nConfirmEveryFile=1\n"
-            "CreateBackup=1\nCreateNewDir=0\nSelectSeparate=1\nUseDir1=0\nUseDir1And=0\n"
-            "UseSubOnly=0\nUseBatchFile=0\nIncl=0\nExcl=1\nExtString=\n"
-            "Path1=c:\\one\nPath2=c:\\two\n");
-
-  int argc = 1;
-  char name[] = "tandrell";
-  char* argv[] = {name, nullptr};
+  tmp.Write("settings/TANDRELL.INI", OnePairSettings(true, true));
   OwnRuntimeDirectory(tmp);
-  QtPlatform platform(argc, argv);
-  DriveTable drives;
-  ASSERT_TRUE(AddDriveMapping(drives, "c=" + (tmp / "c")));
-  std::unique_ptr<PosixFileSystem> fs = MakePosixFileSystem(drives);
-  std::unique_ptr<ProfileService> profile = MakePosixProfile(tmp / "settings");
-  PosixProgramRunner programs(std::string("/bin/true"), tmp / "settings");
-  Services services{*fs, *profile, platform.ui(), programs};
+  ProgramParts parts(tmp);
+  Services services = parts.With(*parts.posix);
 
   // Enter presses Twyn; Enter confirms the copy; Enter closes "Done"; Escape ends the program.
   KeyboardUser user({{"Tandrell 3.0", Qt::Key_Return},
                      {"Twyn Confirmation", Qt::Key_Return},
                      {"Done", Qt::Key_Return},
                      {"Tandrell 3.0", Qt::Key_Escape}});
-  int code = RunWithDeadline(services, platform, tmp);
+  int code = RunWithDeadline(services, parts.platform, tmp);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(user.done(), 4u);
   EXPECT_EQ(tmp.Read("c/two/report.txt"), "newer text");
@@ -149,30 +169,17 @@ TEST(QtProgram, CancelDuringABigCopyLeavesTheOlderCopyAsItWas) {
   tmp.SetMTime("c/one/big.bin", testing::LocalTime(2024, 3, 7, 14, 5, 8));
   tmp.SetMTime("c/two/big.bin", testing::LocalTime(2023, 1, 2, 9, 0, 0));
   const auto olderTime = tmp.MTime("c/two/big.bin");
-  tmp.Write("settings/TANDRELL.INI",
-            "[TANDRELL]\nTwynOnly=1\nAdd1To2=0\nAddBothWays=0\nCleanUp=0\nConfirmEveryFile=0\n"
-            "CreateBackup=0\nCreateNewDir=0\nSelectSeparate=1\nUseDir1=0\nUseDir1And=0\n"
-            "UseSubOnly=0\nUseBatchFile=0\nIncl=0\nExcl=1\nExtString=\n"
-            "Path1=c:\\one\nPath2=c:\\two\n");
-
-  int argc = 1;
-  char name[] = "tandrell";
-  char* argv[] = {name, nullptr};
+  tmp.Write("settings/TANDRELL.INI", OnePairSettings(false, false));
   OwnRuntimeDirectory(tmp);
-  QtPlatform platform(argc, argv);
-  DriveTable drives;
-  ASSERT_TRUE(AddDriveMapping(drives, "c=" + (tmp / "c")));
-  std::unique_ptr<PosixFileSystem> posix = MakePosixFileSystem(drives);
+  ProgramParts parts(tmp);
   // A slow device: every MiB takes a while, so that the whole copy takes seconds.
-  FaultyFileSystem fs(*posix);
+  FaultyFileSystem fs(*parts.posix);
   int writes = 0;
   fs.OnCopyWrite([&writes](int n) {
     writes = n;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   });
-  std::unique_ptr<ProfileService> profile = MakePosixProfile(tmp / "settings");
-  PosixProgramRunner programs(std::string("/bin/true"), tmp / "settings");
-  Services services{fs, *profile, platform.ui(), programs};
+  Services services = parts.With(fs);
 
   // Enter presses Twyn; Space presses the progress dialog's Cancel, which has the focus; Enter
   // closes "Done"; Escape ends the program.
@@ -180,7 +187,7 @@ TEST(QtProgram, CancelDuringABigCopyLeavesTheOlderCopyAsItWas) {
                      {"Twyn Status", Qt::Key_Space},
                      {"Done", Qt::Key_Return},
                      {"Tandrell 3.0", Qt::Key_Escape}});
-  int code = RunWithDeadline(services, platform, tmp);
+  int code = RunWithDeadline(services, parts.platform, tmp);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(user.done(), 4u);
   // The copy stopped in the middle of its bytes, not at the end of the file.
