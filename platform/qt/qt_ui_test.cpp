@@ -285,12 +285,10 @@ TEST_F(QtUiTest, ModelessWindowAppearsAPaintIntervalAfterItOpened) {
   ShowCounter quickShows;
   auto quick = ui_->OpenModeless(SampleDialog(DialogKind::Modeless), quickHandler);
   WidgetOf(quick.get())->installEventFilter(&quickShows);
-  ui_->DrainMessages();
   quick->End(0);
 
   auto slow = ui_->OpenModeless(SampleDialog(DialogKind::Modeless), slowHandler);
   DialogWidget* widget = WidgetOf(slow.get());
-  ui_->DrainMessages();
   EXPECT_FALSE(widget->isVisible());
   EXPECT_TRUE(QTest::qWaitFor([&] { return widget->isVisible(); }, 5000))
       << "the progress window never appeared";
