@@ -121,8 +121,10 @@ class Ui : public Interface {
   // End, or kDialogFailed when the dialog cannot be made.
   virtual int RunModal(const DialogTemplate& tmpl, Window* owner, WindowHandler& handler) = 0;
 
-  // Builds a modeless top-level window without parent, calls SetUp and shows it. It reacts only
-  // while messages are dispatched (a message loop, a modal run, a message box, or a drain).
+  // Builds a modeless top-level window without parent, calls SetUp and shows it; a backend on a
+  // real display may put the showing off until the window has been open for a moment (see QtUi),
+  // but never past a modal run or message box. It reacts only while messages are dispatched (a
+  // message loop, a modal run, a message box, or a drain).
   // The handler must outlive the window.
   virtual std::shared_ptr<Window> OpenModeless(const DialogTemplate& tmpl,
                                                WindowHandler& handler) = 0;
