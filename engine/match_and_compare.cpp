@@ -27,7 +27,9 @@ bool UserBypasses(Ui& ui, const std::string& name) {
 // one list once for every name of the other is 90 000 comparisons a pair.
 class NameIndex {
  public:
-  explicit NameIndex(const FileList& list) {
+  // Empty when nothing is to be looked up (`wanted` false).
+  NameIndex(const FileList& list, bool wanted) {
+    if (!wanted) return;
     index_.reserve(static_cast<std::size_t>(list.Count));
     for (int i = 0; i < list.Count; ++i) index_.emplace(list.entries[i].name, i);
   }
@@ -52,7 +54,7 @@ void MatchAndCompare(Ui& ui, EngineState& es) {
   FileList& outer = dir1Outer ? es.Dir1List : es.Dir2List;
   FileList& inner = dir1Outer ? es.Dir2List : es.Dir1List;
 
-  const NameIndex innerNames(inner);
+  const NameIndex innerNames(inner, outer.Count > 0);
   for (int i = 0; i < outer.Count; ++i) {
     FileEntry& o = outer.entries[i];
     const int j = innerNames.Find(o.name);

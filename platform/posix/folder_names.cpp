@@ -43,25 +43,33 @@ FolderNames::FolderNames(std::vector<HostEntry> entries) {
 }
 
 void FolderNames::Rebuild() {
+  // Each host name upper-cased once: the key of its set of rivals, and for a short name its DOS
+  // name. The maps below look at these strings, which stay put until the end.
+  const size_t n = entries_.size();
+  std::vector<std::string> upper(n);
+  std::vector<bool> isShort(n);
+  for (size_t i = 0; i < n; ++i) {
+    upper[i] = UpperAscii(entries_[i].host);
+    isShort[i] = IsShortName(entries_[i].host);
+  }
+
   // The first of each set of rivals, by exact byte order.
-  std::unordered_map<std::string, size_t> first;
-  first.reserve(entries_.size());
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    auto [it, inserted] = first.emplace(UpperAscii(entries_[i].host), i);
+  std::unordered_map<std::string_view, size_t> first;
+  first.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    auto [it, inserted] = first.emplace(upper[i], i);
     if (!inserted && entries_[i].host < entries_[it->second].host) it->second = i;
   }
 
-  std::unordered_set<std::string> plain;
-  std::vector<Kind> kind(entries_.size(), Kind::Rival);
+  std::unordered_set<std::string_view> plain;
+  std::vector<Kind> kind(n, Kind::Rival);
   std::vector<size_t> aliased;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    FolderEntry& e = entries_[i];
-    std::string upper = UpperAscii(e.host);
-    if (first[upper] == i) {
-      if (IsShortName(e.host)) {
+  for (size_t i = 0; i < n; ++i) {
+    if (first.find(upper[i])->second == i) {
+      if (isShort[i]) {
         kind[i] = Kind::Plain;
-        plain.insert(upper);
-        e.dos = std::move(upper);
+        plain.insert(upper[i]);
+        entries_[i].dos = upper[i];
         continue;
       }
       kind[i] = Kind::Folded;
@@ -69,7 +77,7 @@ void FolderNames::Rebuild() {
     aliased.push_back(i);
   }
 
-  std::vector<unsigned> level(entries_.size(), 0);
+  std::vector<unsigned> level(n, 0);
   std::vector<size_t> pending = aliased;
   for (unsigned round = 0; round < kMaxRounds && !pending.empty(); ++round) {
     for (size_t i : pending) entries_[i].dos = Candidate(kind[i], entries_[i].host, level[i]);
@@ -89,7 +97,8 @@ void FolderNames::Rebuild() {
   if (!pending.empty()) {
     // Last resort, never expected in practice: settle the remaining claims one by one in the
     // order of the host names, so that the outcome still depends only on the folder's contents.
-    std::set<std::string> taken(plain.begin(), plain.end());
+    std::set<std::string> taken;
+    for (std::string_view name : plain) taken.emplace(name);
     std::sort(pending.begin(), pending.end());
     pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
     for (size_t i : aliased)
@@ -102,10 +111,20 @@ void FolderNames::Rebuild() {
       taken.insert(entries_[i].dos);
     }
   }
-  Index();
+  Index(std::move(upper), isShort);
 }
 
 void FolderNames::Index() {
+  std::vector<std::string> upper(entries_.size());
+  std::vector<bool> isShort(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    upper[i] = UpperAscii(entries_[i].host);
+    isShort[i] = IsShortName(entries_[i].host);
+  }
+  Index(std::move(upper), isShort);
+}
+
+void FolderNames::Index(std::vector<std::string> upper, const std::vector<bool>& isShort) {
   byDos_.clear();
   byHost_.clear();
   caseCount_.clear();
@@ -118,10 +137,11 @@ void FolderNames::Index() {
     const FolderEntry& e = entries_[i];
     byDos_[e.dos] = i;
     byHost_[e.host] = i;
-    std::string upper = UpperAscii(e.host);
-    ++caseCount_[upper];
-    if (!IsShortName(e.host)) {
-      auto [it, inserted] = byLongUpper_.emplace(std::move(upper), i);
+    if (isShort[i]) {
+      ++caseCount_[std::move(upper[i])];
+    } else {
+      ++caseCount_[upper[i]];
+      auto [it, inserted] = byLongUpper_.emplace(std::move(upper[i]), i);
       if (!inserted) it->second = kAmbiguous;
     }
   }

@@ -66,7 +66,9 @@ class FolderNames {
 
  private:
   void Rebuild();
+  // Indexes the entries; `upper` and `isShort` are UpperAscii and IsShortName of each host name.
   void Index();
+  void Index(std::vector<std::string> upper, const std::vector<bool>& isShort);
 
   std::vector<FolderEntry> entries_;
   std::unordered_map<std::string, size_t> byDos_;
