@@ -118,6 +118,11 @@ std::optional<DosLocation> DosResolver::Parse(std::string_view path) const {
   return loc;
 }
 
+const std::shared_ptr<const FolderPath>& RootFolderPath() {
+  static const std::shared_ptr<const FolderPath> root = std::make_shared<const FolderPath>();
+  return root;
+}
+
 bool DosResolver::Reopen(const std::string& root, const Reached& reached, OpenFolder& f) {
   Announce(hooks_, SystemCall::kOpen);
   UniqueFd rootFd(open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -126,7 +131,7 @@ bool DosResolver::Reopen(const std::string& root, const Reached& reached, OpenFo
   how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
   Announce(hooks_, SystemCall::kOpen);
-  const long fd = syscall(SYS_openat2, rootFd.get(), reached.hostPath.c_str(), &how, sizeof how);
+  const long fd = syscall(SYS_openat2, rootFd.get(), reached.path->host.c_str(), &how, sizeof how);
   if (fd < 0) {
     if (errno == ENOSYS || errno == E2BIG) haveOpenat2_ = false;  // an older kernel: walk
     return false;
@@ -135,8 +140,7 @@ bool DosResolver::Reopen(const std::string& root, const Reached& reached, OpenFo
   Announce(hooks_, SystemCall::kStat);
   if (fstat(f.fd.get(), &f.st) != 0 || f.st.st_dev != reached.dev || f.st.st_ino != reached.ino)
     return false;
-  f.dosPath = reached.dosPath;
-  f.hostPath = reached.hostPath;
+  f.path = reached.path;
   return true;
 }
 
@@ -193,7 +197,7 @@ std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::str
     Announce(hooks_, SystemCall::kStat);
     if (!f.fd.valid() || fstat(f.fd.get(), &f.st) != 0) return std::nullopt;
   }
-  std::string hostPath = f.hostPath;
+  std::optional<FolderPath> walked;  // the path, once a level below `f` is walked
   for (const std::string& part : parts.subspan(start)) {
     std::shared_ptr<FolderNames> names =
         cache_.Get(f.fd.get(), f.st, false, [&] { return f.fd.TakeFirstListing(); });
@@ -206,18 +210,19 @@ std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::str
       if (errno == ENOENT) cache_.Forget(f.st);  // the kept names were out of date
       return std::nullopt;
     }
-    f.dosPath.push_back(e->dos);
-    if (!hostPath.empty()) hostPath += '/';
-    hostPath += e->host;
+    if (!walked) walked = *f.path;
+    walked->dos.push_back(e->dos);
+    if (!walked->host.empty()) walked->host += '/';
+    walked->host += e->host;
     f.fd.Reset(next);
     Announce(hooks_, SystemCall::kStat);
     if (fstat(f.fd.get(), &f.st) != 0) return std::nullopt;
   }
+  if (walked) f.path = std::make_shared<const FolderPath>(std::move(*walked));
   if (!parts.empty() && haveOpenat2_) {
     if (reached_.size() >= kMaxReached) reached_.clear();
-    reached_[key] = Reached{hostPath, f.dosPath, f.st.st_dev, f.st.st_ino};
+    reached_[key] = Reached{f.path, f.st.st_dev, f.st.st_ino};
   }
-  f.hostPath = std::move(hostPath);
   hold(f);
   return f;
 }

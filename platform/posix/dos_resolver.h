@@ -44,12 +44,24 @@ class FolderFd {
   std::shared_ptr<Opening> open_;
 };
 
+// Where a folder stands below its drive's root.
+struct FolderPath {
+  std::vector<std::string> dos;  // the DOS names of the folders from the root, as listed
+  std::string host;              // their host names from the root, joined by "/" ("" for the root)
+};
+
+// The path of a drive's root.
+const std::shared_ptr<const FolderPath>& RootFolderPath();
+
 // A host folder reached from a DOS path, open for reading.
 struct OpenFolder {
   FolderFd fd;
   struct stat st {};
-  std::vector<std::string> dosPath;  // the DOS names of the folders from the root, as listed
-  std::string hostPath;  // their host names from the root, joined by "/" (empty for the root)
+  // Shared by the copies of one folder: a run asks for the same folder for every file it handles.
+  std::shared_ptr<const FolderPath> path = RootFolderPath();
+
+  const std::vector<std::string>& dosPath() const { return path->dos; }
+  const std::string& hostPath() const { return path->host; }
 };
 
 // A DOS path whose folder exists: the folder, the last name as typed, and the entry that name
@@ -136,8 +148,7 @@ class DosResolver {
 
  private:
   struct Reached {
-    std::string hostPath;              // host names from the root, joined by "/"
-    std::vector<std::string> dosPath;  // their DOS names
+    std::shared_ptr<const FolderPath> path;
     dev_t dev;
     ino_t ino;
   };

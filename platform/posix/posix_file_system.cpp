@@ -116,7 +116,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
       seen->clear();
     }
 
-    if (!folder->dosPath.empty() && (mask & kAttrDirectory)) {
+    if (!folder->dosPath().empty() && (mask & kAttrDirectory)) {
       for (const char* dot : {".", ".."})
         if (MatchesDosPattern(namePattern, dot))
           search.entries.push_back(DirEntry{dot, kAttrDirectory, StampOf(folder->st.st_mtim), 0});
@@ -309,7 +309,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     if (!loc) return false;
     std::optional<OpenFolder> folder = dos_.Open(loc->drive, loc->parts);
     if (!folder) return false;
-    dos_.SetCurrentParts(loc->drive, std::move(folder->dosPath));
+    dos_.SetCurrentParts(loc->drive, folder->dosPath());
     return true;
   }
 
