@@ -42,16 +42,22 @@ FolderNames::FolderNames(std::vector<HostEntry> entries) {
   Rebuild();
 }
 
+FolderNames::Forms FolderNames::FormsOfEntries() const {
+  Forms forms{std::vector<std::string>(entries_.size()), std::vector<bool>(entries_.size())};
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    forms.upper[i] = UpperAscii(entries_[i].host);
+    forms.isShort[i] = IsShortName(entries_[i].host);
+  }
+  return forms;
+}
+
 void FolderNames::Rebuild() {
   // Each host name upper-cased once: the key of its set of rivals, and for a short name its DOS
   // name. The maps below look at these strings, which stay put until the end.
   const size_t n = entries_.size();
-  std::vector<std::string> upper(n);
-  std::vector<bool> isShort(n);
-  for (size_t i = 0; i < n; ++i) {
-    upper[i] = UpperAscii(entries_[i].host);
-    isShort[i] = IsShortName(entries_[i].host);
-  }
+  Forms forms = FormsOfEntries();
+  const std::vector<std::string>& upper = forms.upper;
+  const std::vector<bool>& isShort = forms.isShort;
 
   // The first of each set of rivals, by exact byte order.
   std::unordered_map<std::string_view, size_t> first;
@@ -111,20 +117,14 @@ void FolderNames::Rebuild() {
       taken.insert(entries_[i].dos);
     }
   }
-  Index(std::move(upper), isShort);
+  Index(std::move(forms));
 }
 
-void FolderNames::Index() {
-  std::vector<std::string> upper(entries_.size());
-  std::vector<bool> isShort(entries_.size());
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    upper[i] = UpperAscii(entries_[i].host);
-    isShort[i] = IsShortName(entries_[i].host);
-  }
-  Index(std::move(upper), isShort);
-}
+void FolderNames::Index() { Index(FormsOfEntries()); }
 
-void FolderNames::Index(std::vector<std::string> upper, const std::vector<bool>& isShort) {
+void FolderNames::Index(Forms forms) {
+  std::vector<std::string>& upper = forms.upper;
+  const std::vector<bool>& isShort = forms.isShort;
   byDos_.clear();
   byHost_.clear();
   caseCount_.clear();

@@ -65,10 +65,16 @@ class FolderNames {
   void Remove(std::string_view host);
 
  private:
+  // UpperAscii and IsShortName of each entry's host name, by index.
+  struct Forms {
+    std::vector<std::string> upper;
+    std::vector<bool> isShort;
+  };
+  Forms FormsOfEntries() const;
   void Rebuild();
-  // Indexes the entries; `upper` and `isShort` are UpperAscii and IsShortName of each host name.
+  // Indexes the entries (`forms` as FormsOfEntries gives them).
   void Index();
-  void Index(std::vector<std::string> upper, const std::vector<bool>& isShort);
+  void Index(Forms forms);
 
   std::vector<FolderEntry> entries_;
   std::unordered_map<std::string, size_t> byDos_;

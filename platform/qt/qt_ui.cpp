@@ -217,6 +217,7 @@ std::shared_ptr<Window> QtUi::OpenModeless(const DialogTemplate& tmpl, WindowHan
 }
 
 void QtUi::ShowOpened(bool all) {
+  if (unshown_.empty()) return;
   const auto now = std::chrono::steady_clock::now();
   std::vector<Unshown> due, later;
   for (Unshown& u : unshown_) (all || u.due <= now ? due : later).push_back(u);
@@ -288,7 +289,7 @@ bool QtUi::DrainMessages() {
     ReleasePaint();
     lastPaint_ = now;
   }
-  if (!unshown_.empty()) ShowOpened(false);
+  ShowOpened(false);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   HoldPaint();
   FlushGraveyard();
