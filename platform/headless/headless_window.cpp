@@ -1,6 +1,7 @@
 #include "platform/headless/headless_window.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 #include "resources/control_ids.h"
@@ -84,13 +85,13 @@ void HeadlessWindow::SetText(int id, std::string_view text) {
   Control* c = Find(id);
   if (!c || c->tmpl->kind == ControlKind::ListBox) return;
   c->text.assign(text);
-  // Built in one string: a Twyn sets several texts per file.
-  std::string line;
-  line.reserve(Name().size() + text.size() + 24);
-  line += "text ";
+  // Built in one string, kept between calls: a Twyn sets several texts per file.
+  std::string& line = lineBuffer_;
+  line.assign("text ");
   line += Name();
   line += ' ';
-  line += std::to_string(id);
+  char digits[16];
+  line.append(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
   line += ' ';
   AppendQuoted(line, text);
   host_.Log().Line(line);

@@ -99,6 +99,7 @@ class HeadlessWindow final : public Window {
   bool ended_ = false;
   int result_ = 0;
   int disabled_ = 0;
+  std::string lineBuffer_;  // the transcript line SetText builds
 };
 
 }  // namespace tandrell

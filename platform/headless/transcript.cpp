@@ -4,34 +4,52 @@ namespace tandrell {
 
 namespace {
 
-bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '"' || c == '\\'; }
+// How each byte is written inside quotes: 0 as it is, else the letter after a backslash, or
+// 'x' for \xHH.
+struct EscapeTable {
+  char how[256] = {};
+  constexpr EscapeTable() {
+    for (int c = 0; c < 0x20; ++c) how[c] = 'x';
+    how[0x7F] = 'x';
+    how[static_cast<unsigned char>('"')] = '"';
+    how[static_cast<unsigned char>('\\')] = '\\';
+    how[static_cast<unsigned char>('\n')] = 'n';
+    how[static_cast<unsigned char>('\r')] = 'r';
+    how[static_cast<unsigned char>('\t')] = 't';
+  }
+};
+constexpr EscapeTable kEscape;
 
 }  // namespace
 
 void AppendQuoted(std::string& out, std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
-  out += '"';
-  // The runs between escapes (most of a path or a date) go in one piece each.
-  for (size_t i = 0; i < text.size(); ++i) {
-    size_t run = i;
-    while (run < text.size() && !NeedsEscape(static_cast<unsigned char>(text[run]))) ++run;
-    out.append(text.data() + i, run - i);
-    if (run == text.size()) break;
-    i = run;
-    const auto c = static_cast<unsigned char>(text[i]);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        out += "\\x";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+  // Measured first and written in place: a Twyn quotes several paths per file, each with a
+  // few backslashes.
+  size_t size = text.size() + 2;
+  for (const char c : text) {
+    const char how = kEscape.how[static_cast<unsigned char>(c)];
+    size += how == 0 ? 0 : how == 'x' ? 3 : 1;
+  }
+  const size_t at = out.size();
+  out.resize(at + size);
+  char* p = out.data() + at;
+  *p++ = '"';
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    const char how = kEscape.how[u];
+    if (how == 0) {
+      *p++ = c;
+      continue;
+    }
+    *p++ = '\\';
+    *p++ = how;
+    if (how == 'x') {
+      *p++ = kHex[u >> 4];
+      *p++ = kHex[u & 0xF];
     }
   }
-  out += '"';
+  *p = '"';
 }
 
 std::string QuoteText(std::string_view text) {
@@ -87,7 +105,7 @@ bool UnquoteText(std::string_view in, std::string& text, size_t& consumed) {
 
 void Transcript::Line(std::string_view line) {
   if (out_) {
-    *out_ << line << '\n';
+    out_->write(line.data(), static_cast<std::streamsize>(line.size())).put('\n');
   } else {
     kept_ += line;
     kept_ += '\n';
