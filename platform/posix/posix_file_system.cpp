@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -35,11 +36,27 @@ namespace {
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 DosStamp StampOf(const struct timespec& t) {
-  std::tm tm{};
+  // The files of one folder often share their second (a checkout, an unpacked archive, a
+  // copy), and a Twyn converts each file's time more than once: the last conversions are kept,
+  // by second and by the time zone they were made in (tzset changes its names and offset).
+  struct Known {
+    time_t sec = 0;
+    const char* zone[2] = {nullptr, nullptr};
+    long offset = 0;
+    DosStamp stamp{};
+  };
+  thread_local std::array<Known, 64> known;
   const time_t sec = t.tv_sec;
+  Known& k = known[static_cast<size_t>(sec) % known.size()];
+  if (k.zone[0] != nullptr && k.sec == sec && k.zone[0] == tzname[0] && k.zone[1] == tzname[1] &&
+      k.offset == timezone)
+    return k.stamp;
+  std::tm tm{};
   if (!localtime_r(&sec, &tm)) return PackStamp(DosDateTime{});
-  return PackStamp(DosDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                               tm.tm_min, tm.tm_sec});
+  const DosStamp stamp = PackStamp(DosDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                                               tm.tm_hour, tm.tm_min, tm.tm_sec});
+  k = Known{sec, {tzname[0], tzname[1]}, timezone, stamp};
+  return stamp;
 }
 
 // A name that may be given to a new host entry. Characters that DOS paths use for themselves

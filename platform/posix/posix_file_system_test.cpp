@@ -114,6 +114,40 @@ TEST_F(PosixFileSystemTest, EntriesCarryLocalStampAndSixtyFourBitSize) {
   EXPECT_EQ(stamp, PackStamp({1993, 3, 7, 14, 5, 8}));
 }
 
+// A stamp is local time in the zone in force when it is read: a zone set meanwhile (TZ and
+// tzset) counts at once, also for a time converted just before.
+TEST_F(PosixFileSystemTest, StampsFollowAChangeOfTimeZone) {
+  const char* before = getenv("TZ");
+  const std::string saved = before ? before : "";
+  struct RestoreZone {
+    const char* had;
+    std::string value;
+    ~RestoreZone() {
+      if (had) setenv("TZ", value.c_str(), 1); else unsetenv("TZ");
+      tzset();
+    }
+  } restore{before, saved};
+  tmp_.Write("c/a.txt", "x");
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};  // 2001-09-09 01:46:40 UTC
+  ASSERT_EQ(utimensat(AT_FDCWD, (tmp_ / "c/a.txt").c_str(), times, 0), 0);
+  const struct {
+    const char* zone;
+    DosDateTime shown;
+  } cases[] = {
+      {"UTC0", {2001, 9, 9, 1, 46, 40}},
+      {"JST-9", {2001, 9, 9, 10, 46, 40}},
+      {"EST5", {2001, 9, 8, 20, 46, 40}},
+      {"UTC0", {2001, 9, 9, 1, 46, 40}},
+  };
+  for (const auto& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    DosStamp stamp;
+    ASSERT_TRUE(fs_->GetStamp("C:\\A.TXT", stamp)) << c.zone;
+    EXPECT_EQ(stamp, PackStamp(c.shown)) << c.zone;
+  }
+}
+
 TEST_F(PosixFileSystemTest, LongNamesGetTheSameAliasInBothFoldersAndResolveBack) {
   tmp_.Write("c/w/Annual Report 2024.docx", "c side");
   tmp_.Write("d/w/Annual Report 2024.docx", "d side");
