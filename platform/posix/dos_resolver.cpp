@@ -43,7 +43,7 @@ void DosResolver::BeginHolding() {
 
 void DosResolver::EndHolding() {
   if (holdDepth_ == 0 || --holdDepth_ > 0) return;
-  held_.clear();
+  ForgetHeld();
   cache_.SetTrusting(false);
 }
 
@@ -57,7 +57,7 @@ void DosResolver::RefreshDrives() {
   Announce(hooks_, SystemCall::kStat);
   if (!RefreshDriveTable(table_)) return;
   reached_.clear();  // a letter may lead somewhere else now
-  held_.clear();
+  ForgetHeld();
   for (auto it = cwd_.begin(); it != cwd_.end();)
     it = table_.roots.count(it->first) ? std::next(it) : cwd_.erase(it);
   if (!table_.roots.count(current_) && !table_.roots.empty())
@@ -178,7 +178,7 @@ std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::str
   }
   auto hold = [&](const OpenFolder& folder) {
     if (!holding()) return;
-    if (held_.size() >= kMaxHeld) held_.clear();
+    if (held_.size() >= kMaxHeld) ForgetHeld();
     held_[key] = folder;
   };
   if (!parts.empty() && !fromHeld) {
@@ -227,7 +227,33 @@ std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::str
   return f;
 }
 
+std::optional<Located> DosResolver::LocateInRecent(std::string_view path) {
+  // Only a full path ("c:\\dir\\name"): what a relative one means depends on the current
+  // directory. Its last name must be a plain one, which Parse would take as it is, dots at its
+  // end aside.
+  if (path.size() < 4 || path[1] != ':' || !IsSeparator(path[2])) return std::nullopt;
+  const size_t cut = path.find_last_of("\\/");
+  std::string_view name = path.substr(cut + 1);
+  if (name.size() > NAME_MAX || name.find('\0') != std::string_view::npos) return std::nullopt;
+  while (!name.empty() && name.back() == '.') name.remove_suffix(1);
+  if (name.empty()) return std::nullopt;
+  const std::string_view folderPart = path.substr(0, cut);
+  for (const RecentFolder& r : recent_) {
+    if (!r.folder || r.dosPath != folderPart) continue;
+    Located out;
+    out.folder = *r.folder;
+    out.names = Names(out.folder);
+    if (!out.names) return std::nullopt;
+    out.name.assign(name);
+    out.entry = out.names->Find(out.name);
+    return out;
+  }
+  return std::nullopt;
+}
+
 std::optional<Located> DosResolver::Locate(std::string_view path) {
+  if (holding())
+    if (std::optional<Located> out = LocateInRecent(path)) return out;
   std::optional<DosLocation> loc = Parse(path);
   if (!loc || loc->parts.empty()) return std::nullopt;
   Located out;
@@ -239,7 +265,18 @@ std::optional<Located> DosResolver::Locate(std::string_view path) {
   out.names = Names(out.folder);
   if (!out.names) return std::nullopt;
   out.entry = out.names->Find(out.name);
+  if (holding() && path.size() >= 4 && path[1] == ':' && IsSeparator(path[2])) {
+    // Held now (Open holds what it opens): the next path in this folder is answered at once.
+    RecentFolder& r = recent_[nextRecent_++ % recent_.size()];
+    r.dosPath.assign(path.substr(0, path.find_last_of("\\/")));
+    r.folder = out.folder;
+  }
   return out;
+}
+
+void DosResolver::ForgetHeld() {
+  held_.clear();
+  for (RecentFolder& r : recent_) r.folder.reset();
 }
 
 bool DosResolver::WritableByMode(const struct stat& st) const {

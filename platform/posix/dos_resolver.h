@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -154,11 +155,25 @@ class DosResolver {
   };
   // Opens a remembered folder again; false when that is not possible or it is another folder.
   bool Reopen(const std::string& root, const Reached& reached, OpenFolder& f);
+  // While holding, Locate of a full path whose folder part is, byte for byte, that of one of
+  // the last few paths located: the same held folder, without taking the path apart again.
+  std::optional<Located> LocateInRecent(std::string_view path);
+  // Lets go of the held folders.
+  void ForgetHeld();
+
+  struct RecentFolder {
+    std::string dosPath;  // the path up to its last separator, as the caller wrote it
+    std::optional<OpenFolder> folder;
+  };
 
   DriveTable table_;
   char current_ = 'c';
   std::map<std::string, Reached> reached_;  // by drive letter and upper-cased DOS path
   std::map<std::string, OpenFolder> held_;  // the same keys; a drive's root by its letter
+  // Folders of the last paths located while holding (a run alternates between its two sides),
+  // all of them in held_.
+  std::array<RecentFolder, 4> recent_;
+  size_t nextRecent_ = 0;
   int holdDepth_ = 0;
   IoHooks* hooks_ = nullptr;
   bool haveOpenat2_ = true;
