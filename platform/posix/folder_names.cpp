@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "platform/posix/dos_names.h"
 
@@ -10,7 +10,6 @@ namespace tandrell {
 
 namespace {
 
-constexpr size_t kAmbiguous = static_cast<size_t>(-1);
 // Alias levels tried at once before the last resort below; with 36^5 hash values a rival beyond
 // the first level is already a rarity.
 constexpr unsigned kMaxRounds = kAliasLevels;
@@ -34,7 +33,55 @@ std::string Candidate(Kind kind, const std::string& host, unsigned level) {
   return RivalAlias(host, level);
 }
 
+// FNV-1a, with the high bits folded down: the index uses the low ones.
+uint64_t HashOf(std::string_view key) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (const char c : key) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ULL;
+  }
+  return h ^ (h >> 29);
+}
+
 }  // namespace
+
+void FolderNames::Index::Clear(size_t expected) {
+  size_t slots = 16;
+  while (slots < expected * 2) slots *= 2;
+  slots_.assign(slots, Slot{});
+  used_ = 0;
+}
+
+void FolderNames::Index::Grow(size_t slots) {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(slots, Slot{});
+  const size_t mask = slots - 1;
+  for (const Slot& s : old) {
+    if (s.entry == kNone) continue;
+    size_t at = s.hash & mask;
+    while (slots_[at].entry != kNone) at = (at + 1) & mask;
+    slots_[at] = s;
+  }
+}
+
+void FolderNames::Index::Insert(uint32_t entry, uint64_t hash) {
+  if ((used_ + 1) * 2 > slots_.size()) Grow(std::max<size_t>(16, slots_.size() * 2));
+  const size_t mask = slots_.size() - 1;
+  size_t at = hash & mask;
+  while (slots_[at].entry != kNone) at = (at + 1) & mask;
+  slots_[at] = Slot{entry, static_cast<uint32_t>(hash)};
+  ++used_;
+}
+
+template <class Match>
+uint32_t FolderNames::Index::Scan(uint64_t hash, Match match) const {
+  if (slots_.empty()) return kNone;
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask; slots_[at].entry != kNone; at = (at + 1) & mask)
+    if (slots_[at].hash == static_cast<uint32_t>(hash) && match(slots_[at].entry))
+      return slots_[at].entry;
+  return kNone;
+}
 
 FolderNames::FolderNames(std::vector<HostEntry> entries) {
   entries_.reserve(entries.size());
@@ -42,46 +89,42 @@ FolderNames::FolderNames(std::vector<HostEntry> entries) {
   Rebuild();
 }
 
-FolderNames::Forms FolderNames::FormsOfEntries() const {
-  Forms forms{std::vector<std::string>(entries_.size()), std::vector<bool>(entries_.size())};
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    forms.upper[i] = UpperAscii(entries_[i].host);
-    forms.isShort[i] = IsShortName(entries_[i].host);
-  }
-  return forms;
-}
-
 void FolderNames::Rebuild() {
   // Each host name upper-cased once: the key of its set of rivals, and for a short name its DOS
-  // name. The maps below look at these strings, which stay put until the end.
+  // name.
   const size_t n = entries_.size();
-  Forms forms = FormsOfEntries();
-  const std::vector<std::string>& upper = forms.upper;
-  const std::vector<bool>& isShort = forms.isShort;
-
-  // The first of each set of rivals, by exact byte order.
-  std::unordered_map<std::string_view, size_t> first;
-  first.reserve(n);
+  upper_.resize(n);
+  short_.resize(n);
+  byUpper_.Clear(n);
   for (size_t i = 0; i < n; ++i) {
-    auto [it, inserted] = first.emplace(upper[i], i);
-    if (!inserted && entries_[i].host < entries_[it->second].host) it->second = i;
+    upper_[i] = UpperAscii(entries_[i].host);
+    short_[i] = IsShortName(entries_[i].host);
+    byUpper_.Insert(static_cast<uint32_t>(i), HashOf(upper_[i]));
   }
 
-  std::unordered_set<std::string_view> plain;
+  // The first of each set of rivals, by exact byte order, keeps the set's name; the plain ones
+  // go into the DOS index first, so that an alias knows which names they have taken.
+  byDos_.Clear(n);
   std::vector<Kind> kind(n, Kind::Rival);
   std::vector<size_t> aliased;
   for (size_t i = 0; i < n; ++i) {
-    if (first.find(upper[i])->second == i) {
-      if (isShort[i]) {
+    size_t first = i;
+    byUpper_.Scan(HashOf(upper_[i]), [&](uint32_t j) {
+      if (upper_[j] == upper_[i] && entries_[j].host < entries_[first].host) first = j;
+      return false;
+    });
+    if (first == i) {
+      if (short_[i]) {
         kind[i] = Kind::Plain;
-        plain.insert(upper[i]);
-        entries_[i].dos = upper[i];
+        entries_[i].dos = upper_[i];
+        byDos_.Insert(static_cast<uint32_t>(i), HashOf(entries_[i].dos));
         continue;
       }
       kind[i] = Kind::Folded;
     }
     aliased.push_back(i);
   }
+  const auto plain = [&](const std::string& name) { return DosTaken(name); };
 
   std::vector<unsigned> level(n, 0);
   std::vector<size_t> pending = aliased;
@@ -92,7 +135,7 @@ void FolderNames::Rebuild() {
     for (size_t i : aliased) claims[entries_[i].dos].push_back(i);
     pending.clear();
     for (auto& [alias, who] : claims) {
-      if (who.size() > 1 || plain.count(alias)) {
+      if (who.size() > 1 || plain(alias)) {
         for (size_t i : who) {
           ++level[i];
           pending.push_back(i);
@@ -104,7 +147,8 @@ void FolderNames::Rebuild() {
     // Last resort, never expected in practice: settle the remaining claims one by one in the
     // order of the host names, so that the outcome still depends only on the folder's contents.
     std::set<std::string> taken;
-    for (std::string_view name : plain) taken.emplace(name);
+    for (size_t i = 0; i < n; ++i)
+      if (kind[i] == Kind::Plain) taken.insert(entries_[i].dos);
     std::sort(pending.begin(), pending.end());
     pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
     for (size_t i : aliased)
@@ -117,98 +161,111 @@ void FolderNames::Rebuild() {
       taken.insert(entries_[i].dos);
     }
   }
-  Index(std::move(forms));
+  for (size_t i : aliased) byDos_.Insert(static_cast<uint32_t>(i), HashOf(entries_[i].dos));
+  byHost_.Clear(n);
+  for (size_t i = 0; i < n; ++i)
+    byHost_.Insert(static_cast<uint32_t>(i), HashOf(entries_[i].host));
 }
 
-void FolderNames::Index() { Index(FormsOfEntries()); }
+void FolderNames::Reindex() {
+  byDos_.Clear(entries_.size());
+  byHost_.Clear(entries_.size());
+  byUpper_.Clear(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) IndexEntry(i);
+}
 
-void FolderNames::Index(Forms forms) {
-  std::vector<std::string>& upper = forms.upper;
-  const std::vector<bool>& isShort = forms.isShort;
-  byDos_.clear();
-  byHost_.clear();
-  caseCount_.clear();
-  byLongUpper_.clear();
-  // Sized once: a folder of a few hundred names would otherwise rehash each map several times.
-  byDos_.reserve(entries_.size());
-  byHost_.reserve(entries_.size());
-  caseCount_.reserve(entries_.size());
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    const FolderEntry& e = entries_[i];
-    byDos_[e.dos] = i;
-    byHost_[e.host] = i;
-    if (isShort[i]) {
-      ++caseCount_[std::move(upper[i])];
-    } else {
-      ++caseCount_[upper[i]];
-      auto [it, inserted] = byLongUpper_.emplace(std::move(upper[i]), i);
-      if (!inserted) it->second = kAmbiguous;
-    }
-  }
+void FolderNames::IndexEntry(size_t i) {
+  const auto entry = static_cast<uint32_t>(i);
+  byDos_.Insert(entry, HashOf(entries_[i].dos));
+  byHost_.Insert(entry, HashOf(entries_[i].host));
+  byUpper_.Insert(entry, HashOf(upper_[i]));
+}
+
+size_t FolderNames::CaseCount(std::string_view upper) const {
+  size_t count = 0;
+  byUpper_.Scan(HashOf(upper), [&](uint32_t i) {
+    if (upper_[i] == upper) ++count;
+    return false;
+  });
+  return count;
+}
+
+const FolderEntry* FolderNames::LongNameUpper(std::string_view upper) const {
+  const FolderEntry* found = nullptr;
+  size_t count = 0;
+  byUpper_.Scan(HashOf(upper), [&](uint32_t i) {
+    if (short_[i] || upper_[i] != upper) return false;
+    found = &entries_[i];
+    return ++count > 1;
+  });
+  return count == 1 ? found : nullptr;
+}
+
+bool FolderNames::DosTaken(std::string_view dos) const {
+  return byDos_.Scan(HashOf(dos), [&](uint32_t i) { return entries_[i].dos == dos; }) !=
+         Index::kNone;
 }
 
 const FolderEntry* FolderNames::Find(std::string_view typed) const {
-  if (auto it = byDos_.find(UpperAscii(typed)); it != byDos_.end()) return &entries_[it->second];
+  const std::string upper = UpperAscii(typed);
+  const uint32_t i = byDos_.Scan(HashOf(upper), [&](uint32_t j) { return entries_[j].dos == upper; });
+  if (i != Index::kNone) return &entries_[i];
   if (IsShortName(typed)) return nullptr;
   if (const FolderEntry* e = FindHost(typed)) return e;
-  if (auto it = byLongUpper_.find(UpperAscii(typed));
-      it != byLongUpper_.end() && it->second != kAmbiguous)
-    return &entries_[it->second];
-  return nullptr;
+  return LongNameUpper(upper);
 }
 
 const FolderEntry* FolderNames::FindHost(std::string_view host) const {
-  auto it = byHost_.find(std::string(host));
-  return it == byHost_.end() ? nullptr : &entries_[it->second];
+  const uint32_t i = byHost_.Scan(HashOf(host), [&](uint32_t j) { return entries_[j].host == host; });
+  return i == Index::kNone ? nullptr : &entries_[i];
 }
 
 bool FolderNames::HasCaseRival(std::string_view host) const {
-  auto it = caseCount_.find(UpperAscii(host));
   const size_t self = FindHost(host) ? 1 : 0;
-  return it != caseCount_.end() && it->second > self;
+  return CaseCount(UpperAscii(host)) > self;
 }
 
 void FolderNames::Add(std::string host, unsigned char type, std::string_view madeAs) {
-  if (auto it = byHost_.find(host); it != byHost_.end()) {
-    entries_[it->second].type = type;
+  if (const FolderEntry* e = FindHost(host)) {
+    entries_[static_cast<size_t>(e - entries_.data())].type = type;
     return;
   }
   // The newcomer's own names, in the order a listing would try them. With a rival already
   // here, the rival keeps its name, so the newcomer stands behind it whatever the byte order.
-  const std::string upper = UpperAscii(host);
-  const bool hasRival = caseCount_.count(upper) != 0;
+  std::string upper = UpperAscii(host);
+  const bool hasRival = CaseCount(upper) != 0;
   const bool isShort = IsShortName(host);
-  auto free = [&](const std::string& name) { return !byDos_.count(name); };
   auto own = [&](unsigned level) {
     return hasRival || isShort ? RivalAlias(host, level) : ShortAlias(host, level);
   };
   std::string dos;
-  if (!madeAs.empty() && CanStandFor(madeAs, host) && free(UpperAscii(madeAs)))
-    dos = UpperAscii(madeAs);  // the name the caller made it under
-  if (dos.empty() && isShort && !hasRival && free(upper)) dos = upper;
+  if (!madeAs.empty()) {
+    // The name the caller made it under; for a short name that is mostly its own upper-cased.
+    std::string wanted = UpperAscii(madeAs);
+    if ((isShort && wanted == upper) || CanStandFor(wanted, host))
+      if (!DosTaken(wanted)) dos = std::move(wanted);
+  }
+  if (dos.empty() && isShort && !hasRival && !DosTaken(upper)) dos = upper;
   for (unsigned level = 0; dos.empty(); ++level) {
     std::string candidate = own(level);
-    if (free(candidate)) dos = std::move(candidate);
+    if (!DosTaken(candidate)) dos = std::move(candidate);
   }
 
-  const size_t i = entries_.size();
   entries_.push_back(FolderEntry{std::move(host), std::move(dos), type});
-  const FolderEntry& e = entries_.back();
-  byDos_[e.dos] = i;
-  byHost_[e.host] = i;
-  ++caseCount_[upper];
-  if (!isShort) {
-    auto [it, inserted] = byLongUpper_.emplace(upper, i);
-    if (!inserted) it->second = kAmbiguous;
-  }
+  upper_.push_back(std::move(upper));
+  short_.push_back(isShort);
+  IndexEntry(entries_.size() - 1);
 }
 
 void FolderNames::Remove(std::string_view host) {
-  auto it = byHost_.find(std::string(host));
-  if (it == byHost_.end()) return;
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  const FolderEntry* e = FindHost(host);
+  if (!e) return;
+  const auto at = e - entries_.data();
+  entries_.erase(entries_.begin() + at);
+  upper_.erase(upper_.begin() + at);
+  short_.erase(short_.begin() + at);
   // A name freed here stays unused until the next listing: no other entry moves into it.
-  Index();
+  Reindex();
 }
 
 }  // namespace tandrell

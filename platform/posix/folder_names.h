@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tandrell {
@@ -65,24 +65,48 @@ class FolderNames {
   void Remove(std::string_view host);
 
  private:
-  // UpperAscii and IsShortName of each entry's host name, by index.
-  struct Forms {
-    std::vector<std::string> upper;
-    std::vector<bool> isShort;
+  // Entry indexes by the hash of a key (a DOS name, a host name, an upper-cased host name),
+  // open-addressed in one array: a folder of a few hundred names is indexed in a handful of
+  // allocations. Several entries may share a key.
+  class Index {
+   public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // Empties the index and makes room for `expected` entries.
+    void Clear(size_t expected);
+    void Insert(uint32_t entry, uint64_t hash);
+    // Calls `match(entry)` for the entries stored under `hash` until it returns true, and gives
+    // that entry; kNone when it never does.
+    template <class Match>
+    uint32_t Scan(uint64_t hash, Match match) const;
+
+   private:
+    struct Slot {
+      uint32_t entry = kNone;
+      uint32_t hash = 0;  // its low half, which sorts most others out without a comparison
+    };
+    void Grow(size_t slots);
+    std::vector<Slot> slots_;  // a power of two long, at most half full
+    size_t used_ = 0;
   };
-  Forms FormsOfEntries() const;
+
   void Rebuild();
-  // Indexes the entries (`forms` as FormsOfEntries gives them).
-  void Index();
-  void Index(Forms forms);
+  // Indexes the entries anew from entries_, upper_ and short_.
+  void Reindex();
+  void IndexEntry(size_t i);
+  // How many entries have this upper-cased host name.
+  size_t CaseCount(std::string_view upper) const;
+  // The one entry with a long host name that upper-cases to `upper`; null when none or several.
+  const FolderEntry* LongNameUpper(std::string_view upper) const;
+  // Whether an entry is shown under this DOS name.
+  bool DosTaken(std::string_view dos) const;
 
   std::vector<FolderEntry> entries_;
-  std::unordered_map<std::string, size_t> byDos_;
-  std::unordered_map<std::string, size_t> byHost_;
-  // Upper-cased host names: how many entries share each.
-  std::unordered_map<std::string, size_t> caseCount_;
-  // Upper-cased long host names; kAmbiguous where two of them share one.
-  std::unordered_map<std::string, size_t> byLongUpper_;
+  // Each entry's host name upper-cased, and whether it has the shape of a short name; by index.
+  std::vector<std::string> upper_;
+  std::vector<bool> short_;
+  Index byDos_;
+  Index byHost_;
+  Index byUpper_;
 };
 
 }  // namespace tandrell

@@ -133,5 +133,37 @@ TEST(FolderNamesTest, AddAndRemoveNeverMoveAnotherName) {
   EXPECT_EQ(live.Find("MAKEFILE"), nullptr);
 }
 
+// A folder far larger than its first listing, grown one entry at a time, then listed afresh:
+// every name leads to its own entry either way, and rivals in case still know of each other.
+TEST(FolderNamesTest, ABigFolderGrownEntryByEntryFindsEveryName) {
+  std::vector<HostEntry> start;
+  for (int i = 0; i < 40; ++i) start.push_back(HostEntry{"f" + std::to_string(i) + ".dat", DT_REG});
+  FolderNames live(start);
+  std::vector<std::string> hosts;
+  for (const HostEntry& e : start) hosts.push_back(e.name);
+  for (int i = 0; i < 600; ++i) {
+    std::string host = i % 3 == 0   ? "Long Name " + std::to_string(i) + ".txt"
+                       : i % 3 == 1 ? "g" + std::to_string(i) + ".dat"
+                                    : "G" + std::to_string(i - 1) + ".DAT";  // a rival of the last
+    live.Add(host, DT_REG, i % 3 == 1 ? UpperAscii(host) : "");
+    hosts.push_back(std::move(host));
+  }
+  std::vector<HostEntry> all;
+  for (const std::string& h : hosts) all.push_back(HostEntry{h, DT_REG});
+  const FolderNames listed(all);
+  for (const FolderNames* names : {static_cast<const FolderNames*>(&live), &listed}) {
+    SCOPED_TRACE(names == &live ? "grown" : "listed");
+    ASSERT_EQ(names->entries().size(), hosts.size());
+    ExpectUniqueDosNames(*names);
+    for (const std::string& h : hosts) {
+      const FolderEntry* e = names->FindHost(h);
+      ASSERT_NE(e, nullptr) << h;
+      EXPECT_EQ(names->Find(e->dos), e) << h;
+      const bool rival = h[0] == 'g' || h[0] == 'G';
+      EXPECT_EQ(names->HasCaseRival(h), rival) << h;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tandrell
