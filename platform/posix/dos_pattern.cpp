@@ -1,7 +1,5 @@
 #include "platform/posix/dos_pattern.h"
 
-#include <array>
-
 #include "support/ascii_text.h"
 
 namespace tandrell {
@@ -39,10 +37,19 @@ Fields ToFields(std::string_view text) {
 }  // namespace
 
 bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
-  const Fields p = ToFields(pattern);
+  return DosPattern(pattern).Matches(name);
+}
+
+DosPattern::DosPattern(std::string_view pattern) : fields_(ToFields(pattern)) {
+  matchesAll_ = true;
+  for (const char c : fields_) matchesAll_ = matchesAll_ && c == '?';
+}
+
+bool DosPattern::Matches(std::string_view name) const {
+  if (matchesAll_) return true;
   const Fields n = ToFields(name);
-  for (size_t i = 0; i < p.size(); ++i)
-    if (p[i] != '?' && p[i] != n[i]) return false;
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i] != '?' && fields_[i] != n[i]) return false;
   return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string_view>
 
 namespace tandrell {
@@ -10,5 +11,17 @@ namespace tandrell {
 // name with the extension TXT, "*" only names without an extension, and "A?.C" both "AB.C"
 // and "A.C". Letter case does not matter; characters beyond a field's width are ignored.
 bool MatchesDosPattern(std::string_view pattern, std::string_view name);
+
+// A search pattern laid out once, for a search that matches it against every name of a folder.
+class DosPattern {
+ public:
+  explicit DosPattern(std::string_view pattern);
+  // As MatchesDosPattern(pattern, name).
+  bool Matches(std::string_view name) const;
+
+ private:
+  std::array<char, 11> fields_;
+  bool matchesAll_;  // every field "?": "*.*" and the like
+};
 
 }  // namespace tandrell

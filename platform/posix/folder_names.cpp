@@ -96,10 +96,12 @@ void FolderNames::Rebuild() {
   upper_.resize(n);
   short_.resize(n);
   byUpper_.Clear(n);
+  std::vector<uint64_t> upperHash(n);
   for (size_t i = 0; i < n; ++i) {
     upper_[i] = UpperAscii(entries_[i].host);
     short_[i] = IsShortName(entries_[i].host);
-    byUpper_.Insert(static_cast<uint32_t>(i), HashOf(upper_[i]));
+    upperHash[i] = HashOf(upper_[i]);
+    byUpper_.Insert(static_cast<uint32_t>(i), upperHash[i]);
   }
 
   // The first of each set of rivals, by exact byte order, keeps the set's name; the plain ones
@@ -109,7 +111,7 @@ void FolderNames::Rebuild() {
   std::vector<size_t> aliased;
   for (size_t i = 0; i < n; ++i) {
     size_t first = i;
-    byUpper_.Scan(HashOf(upper_[i]), [&](uint32_t j) {
+    byUpper_.Scan(upperHash[i], [&](uint32_t j) {
       if (upper_[j] == upper_[i] && entries_[j].host < entries_[first].host) first = j;
       return false;
     });
@@ -117,7 +119,7 @@ void FolderNames::Rebuild() {
       if (short_[i]) {
         kind[i] = Kind::Plain;
         entries_[i].dos = upper_[i];
-        byDos_.Insert(static_cast<uint32_t>(i), HashOf(entries_[i].dos));
+        byDos_.Insert(static_cast<uint32_t>(i), upperHash[i]);
         continue;
       }
       kind[i] = Kind::Folded;

@@ -122,6 +122,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     if (RemoveLeftTempFiles(*folder, *names)) names = dos_.FreshNames(*folder);
     if (!names) return kFindPathNotFound;
     const bool foldersOnly = (mask & kFindFoldersOnly) && (mask & kAttrDirectory);
+    const DosPattern wanted(namePattern);
     Statuses* seen = nullptr;
     if (dos_.holding() && !foldersOnly) {
       if (seenCount_ > kMaxSeen) {
@@ -131,11 +132,13 @@ class PosixFileSystemImpl final : public PosixFileSystem {
       seen = &seen_[{folder->st.st_dev, folder->st.st_ino}];
       seenCount_ -= seen->size();
       seen->clear();
+      seen->reserve(names->entries().size());
     }
+    search.entries.reserve(names->entries().size() + 2);
 
     if (!folder->dosPath().empty() && (mask & kAttrDirectory)) {
       for (const char* dot : {".", ".."})
-        if (MatchesDosPattern(namePattern, dot))
+        if (wanted.Matches(dot))
           search.entries.push_back(DirEntry{dot, kAttrDirectory, StampOf(folder->st.st_mtim), 0});
     }
     const size_t firstNamed = search.entries.size();
@@ -146,7 +149,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
       if (hidden && !(mask & kAttrHidden)) continue;
       if (e.type == DT_DIR && !(mask & kAttrDirectory)) continue;
       if (e.type == DT_REG && foldersOnly) continue;
-      if (!MatchesDosPattern(namePattern, e.dos)) continue;
+      if (!wanted.Matches(e.dos)) continue;
       struct stat st;
       Announce(hooks_, SystemCall::kStat);
       if (fstatat(folder->fd.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
