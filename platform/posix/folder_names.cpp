@@ -33,21 +33,31 @@ std::string Candidate(Kind kind, const std::string& host, unsigned level) {
   return RivalAlias(host, level);
 }
 
-// FNV-1a, with the high bits folded down: the index uses the low ones.
-uint64_t HashOf(std::string_view key) {
+// FNV-1a, with the high bits folded down: the index uses the low ones. `Fold` maps each byte
+// first.
+template <char (*Fold)(char)>
+uint64_t Hash(std::string_view key) {
   uint64_t h = 0xcbf29ce484222325ULL;
   for (const char c : key) {
-    h ^= static_cast<unsigned char>(c);
+    h ^= static_cast<unsigned char>(Fold(c));
     h *= 0x100000001b3ULL;
   }
   return h ^ (h >> 29);
 }
+constexpr char Same(char c) { return c; }
+uint64_t HashOf(std::string_view key) { return Hash<Same>(key); }
+// The same for a key whose letter case does not count; equal to HashOf of its upper-cased form.
+uint64_t FoldedHashOf(std::string_view key) { return Hash<UpperChar>(key); }
+
+// Whether an index of `slots` has room for `entries`: linear probing stays short up to three
+// quarters full.
+bool Fits(size_t entries, size_t slots) { return entries * 4 <= slots * 3; }
 
 }  // namespace
 
 void FolderNames::Index::Clear(size_t expected) {
   size_t slots = 16;
-  while (slots < expected * 2) slots *= 2;
+  while (!Fits(expected, slots)) slots *= 2;
   slots_.assign(slots, Slot{});
   used_ = 0;
 }
@@ -65,7 +75,8 @@ void FolderNames::Index::Grow(size_t slots) {
 }
 
 void FolderNames::Index::Insert(uint32_t entry, uint64_t hash) {
-  if ((used_ + 1) * 2 > slots_.size()) Grow(std::max<size_t>(16, slots_.size() * 2));
+  if (slots_.empty() || !Fits(used_ + 1, slots_.size()))
+    Grow(std::max<size_t>(16, slots_.size() * 2));
   const size_t mask = slots_.size() - 1;
   size_t at = hash & mask;
   while (slots_[at].entry != kNone) at = (at + 1) & mask;
@@ -90,18 +101,14 @@ FolderNames::FolderNames(std::vector<HostEntry> entries) {
 }
 
 void FolderNames::Rebuild() {
-  // Each host name upper-cased once: the key of its set of rivals, and for a short name its DOS
-  // name.
   const size_t n = entries_.size();
-  upper_.resize(n);
   short_.resize(n);
-  byUpper_.Clear(n);
-  std::vector<uint64_t> upperHash(n);
+  byFolded_.Clear(n);
+  std::vector<uint64_t> folded(n);  // the hash of each host name upper-cased
   for (size_t i = 0; i < n; ++i) {
-    upper_[i] = UpperAscii(entries_[i].host);
     short_[i] = IsShortName(entries_[i].host);
-    upperHash[i] = HashOf(upper_[i]);
-    byUpper_.Insert(static_cast<uint32_t>(i), upperHash[i]);
+    folded[i] = FoldedHashOf(entries_[i].host);
+    byFolded_.Insert(static_cast<uint32_t>(i), folded[i]);
   }
 
   // The first of each set of rivals, by exact byte order, keeps the set's name; the plain ones
@@ -110,16 +117,18 @@ void FolderNames::Rebuild() {
   std::vector<Kind> kind(n, Kind::Rival);
   std::vector<size_t> aliased;
   for (size_t i = 0; i < n; ++i) {
+    const std::string& host = entries_[i].host;
     size_t first = i;
-    byUpper_.Scan(upperHash[i], [&](uint32_t j) {
-      if (upper_[j] == upper_[i] && entries_[j].host < entries_[first].host) first = j;
+    byFolded_.Scan(folded[i], [&](uint32_t j) {
+      if (entries_[j].host < entries_[first].host && EqualsIgnoreCase(entries_[j].host, host))
+        first = j;
       return false;
     });
     if (first == i) {
       if (short_[i]) {
         kind[i] = Kind::Plain;
-        entries_[i].dos = upper_[i];
-        byDos_.Insert(static_cast<uint32_t>(i), upperHash[i]);
+        entries_[i].dos = UpperAscii(host);
+        byDos_.Insert(static_cast<uint32_t>(i), folded[i]);
         continue;
       }
       kind[i] = Kind::Folded;
@@ -172,7 +181,7 @@ void FolderNames::Rebuild() {
 void FolderNames::Reindex() {
   byDos_.Clear(entries_.size());
   byHost_.Clear(entries_.size());
-  byUpper_.Clear(entries_.size());
+  byFolded_.Clear(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) IndexEntry(i);
 }
 
@@ -180,23 +189,23 @@ void FolderNames::IndexEntry(size_t i) {
   const auto entry = static_cast<uint32_t>(i);
   byDos_.Insert(entry, HashOf(entries_[i].dos));
   byHost_.Insert(entry, HashOf(entries_[i].host));
-  byUpper_.Insert(entry, HashOf(upper_[i]));
+  byFolded_.Insert(entry, FoldedHashOf(entries_[i].host));
 }
 
-size_t FolderNames::CaseCount(std::string_view upper) const {
+size_t FolderNames::CaseCount(std::string_view name) const {
   size_t count = 0;
-  byUpper_.Scan(HashOf(upper), [&](uint32_t i) {
-    if (upper_[i] == upper) ++count;
+  byFolded_.Scan(FoldedHashOf(name), [&](uint32_t i) {
+    if (EqualsIgnoreCase(entries_[i].host, name)) ++count;
     return false;
   });
   return count;
 }
 
-const FolderEntry* FolderNames::LongNameUpper(std::string_view upper) const {
+const FolderEntry* FolderNames::LongNameIgnoringCase(std::string_view name) const {
   const FolderEntry* found = nullptr;
   size_t count = 0;
-  byUpper_.Scan(HashOf(upper), [&](uint32_t i) {
-    if (short_[i] || upper_[i] != upper) return false;
+  byFolded_.Scan(FoldedHashOf(name), [&](uint32_t i) {
+    if (short_[i] || !EqualsIgnoreCase(entries_[i].host, name)) return false;
     found = &entries_[i];
     return ++count > 1;
   });
@@ -214,7 +223,7 @@ const FolderEntry* FolderNames::Find(std::string_view typed) const {
   if (i != Index::kNone) return &entries_[i];
   if (IsShortName(typed)) return nullptr;
   if (const FolderEntry* e = FindHost(typed)) return e;
-  return LongNameUpper(upper);
+  return LongNameIgnoringCase(typed);
 }
 
 const FolderEntry* FolderNames::FindHost(std::string_view host) const {
@@ -224,7 +233,7 @@ const FolderEntry* FolderNames::FindHost(std::string_view host) const {
 
 bool FolderNames::HasCaseRival(std::string_view host) const {
   const size_t self = FindHost(host) ? 1 : 0;
-  return CaseCount(UpperAscii(host)) > self;
+  return CaseCount(host) > self;
 }
 
 void FolderNames::Add(std::string host, unsigned char type, std::string_view madeAs) {
@@ -235,7 +244,7 @@ void FolderNames::Add(std::string host, unsigned char type, std::string_view mad
   // The newcomer's own names, in the order a listing would try them. With a rival already
   // here, the rival keeps its name, so the newcomer stands behind it whatever the byte order.
   std::string upper = UpperAscii(host);
-  const bool hasRival = CaseCount(upper) != 0;
+  const bool hasRival = CaseCount(host) != 0;
   const bool isShort = IsShortName(host);
   auto own = [&](unsigned level) {
     return hasRival || isShort ? RivalAlias(host, level) : ShortAlias(host, level);
@@ -254,7 +263,6 @@ void FolderNames::Add(std::string host, unsigned char type, std::string_view mad
   }
 
   entries_.push_back(FolderEntry{std::move(host), std::move(dos), type});
-  upper_.push_back(std::move(upper));
   short_.push_back(isShort);
   IndexEntry(entries_.size() - 1);
 }
@@ -264,7 +272,6 @@ void FolderNames::Remove(std::string_view host) {
   if (!e) return;
   const auto at = e - entries_.data();
   entries_.erase(entries_.begin() + at);
-  upper_.erase(upper_.begin() + at);
   short_.erase(short_.begin() + at);
   // A name freed here stays unused until the next listing: no other entry moves into it.
   Reindex();

@@ -65,7 +65,7 @@ class FolderNames {
   void Remove(std::string_view host);
 
  private:
-  // Entry indexes by the hash of a key (a DOS name, a host name, an upper-cased host name),
+  // Entry indexes by the hash of a key (a DOS name, a host name, a host name in either case),
   // open-addressed in one array: a folder of a few hundred names is indexed in a handful of
   // allocations. Several entries may share a key.
   class Index {
@@ -85,28 +85,28 @@ class FolderNames {
       uint32_t hash = 0;  // its low half, which sorts most others out without a comparison
     };
     void Grow(size_t slots);
-    std::vector<Slot> slots_;  // a power of two long, at most half full
+    std::vector<Slot> slots_;  // a power of two long, at most three quarters full
     size_t used_ = 0;
   };
 
   void Rebuild();
-  // Indexes the entries anew from entries_, upper_ and short_.
+  // Indexes the entries anew from entries_ and short_.
   void Reindex();
   void IndexEntry(size_t i);
-  // How many entries have this upper-cased host name.
-  size_t CaseCount(std::string_view upper) const;
-  // The one entry with a long host name that upper-cases to `upper`; null when none or several.
-  const FolderEntry* LongNameUpper(std::string_view upper) const;
+  // How many entries have a host name equal to `name` when letter case is ignored.
+  size_t CaseCount(std::string_view name) const;
+  // The one entry with a long host name equal to `name` when letter case is ignored; null when
+  // none or several.
+  const FolderEntry* LongNameIgnoringCase(std::string_view name) const;
   // Whether an entry is shown under this DOS name.
   bool DosTaken(std::string_view dos) const;
 
   std::vector<FolderEntry> entries_;
-  // Each entry's host name upper-cased, and whether it has the shape of a short name; by index.
-  std::vector<std::string> upper_;
+  // Whether each entry's host name has the shape of a short name; by index.
   std::vector<bool> short_;
   Index byDos_;
   Index byHost_;
-  Index byUpper_;
+  Index byFolded_;  // by the host name with its letter case folded
 };
 
 }  // namespace tandrell

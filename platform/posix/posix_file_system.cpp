@@ -59,6 +59,39 @@ DosStamp StampOf(const struct timespec& t) {
   return stamp;
 }
 
+// Of a status, what the Twyn looks at again: the file's identity, size and time for the check
+// before it is replaced, its permission bits and owner for the date texts.
+struct SeenFile {
+  dev_t dev;
+  ino_t ino;
+  off_t size;
+  struct timespec mtime;
+  mode_t mode;
+  uid_t uid;
+  gid_t gid;
+
+  explicit SeenFile(const struct stat& st)
+      : dev(st.st_dev), ino(st.st_ino), size(st.st_size), mtime(st.st_mtim),
+        mode(st.st_mode), uid(st.st_uid), gid(st.st_gid) {}
+  // Whether `st` is still the file, as the search found it.
+  bool Same(const struct stat& st) const {
+    return dev == st.st_dev && ino == st.st_ino && size == st.st_size &&
+           mtime.tv_sec == st.st_mtim.tv_sec && mtime.tv_nsec == st.st_mtim.tv_nsec;
+  }
+  // A status with the fields kept here.
+  struct stat Status() const {
+    struct stat st {};
+    st.st_dev = dev;
+    st.st_ino = ino;
+    st.st_size = size;
+    st.st_mtim = mtime;
+    st.st_mode = mode;
+    st.st_uid = uid;
+    st.st_gid = gid;
+    return st;
+  }
+};
+
 // A name that may be given to a new host entry. Characters that DOS paths use for themselves
 // (separators, the drive colon, wildcards) are refused, as are control characters.
 bool IsNewName(std::string_view name) {
@@ -192,8 +225,8 @@ class PosixFileSystemImpl final : public PosixFileSystem {
     std::optional<Located> at = dos_.Locate(path);
     if (!at || !at->entry || at->entry->type != DT_REG) return false;
     struct stat st;
-    if (const struct stat* known = Seen(*at)) {
-      st = *known;
+    if (const SeenFile* known = Seen(*at)) {
+      st = known->Status();
     } else {
       Announce(hooks_, SystemCall::kStat);
       if (fstatat(at->folder.fd.get(), at->entry->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -495,7 +528,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   }
 
   // The status a search of this Twyn found for a file of `at`'s folder; null when none is kept.
-  const struct stat* Seen(const Located& at) const {
+  const SeenFile* Seen(const Located& at) const {
     if (!at.entry) return nullptr;
     auto folder = seen_.find({at.folder.st.st_dev, at.folder.st.st_ino});
     if (folder == seen_.end()) return nullptr;
@@ -571,7 +604,7 @@ class PosixFileSystemImpl final : public PosixFileSystem {
   std::map<std::pair<dev_t, ino_t>, bool> plainModes_;  // per folder during a Twyn
   // What searches of this Twyn found: the status of each plain file, by folder (device, inode)
   // and host name. Cleared at the end of the Twyn.
-  using Statuses = std::unordered_map<std::string, struct stat>;
+  using Statuses = std::unordered_map<std::string, SeenFile>;
   std::map<std::pair<dev_t, ino_t>, Statuses> seen_;
   size_t seenCount_ = 0;
   static constexpr size_t kMaxSeen = 100000;
@@ -612,10 +645,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
     if (!WritableFile(*dst, oldSt)) return -1;
     // The file under the target's name must still be the one its search found in this Twyn:
     // one changed or put there since was not compared, and is not replaced unseen.
-    if (const struct stat* seen = Seen(*dst);
-        seen && (seen->st_dev != oldSt.st_dev || seen->st_ino != oldSt.st_ino ||
-                 seen->st_size != oldSt.st_size || seen->st_mtim.tv_sec != oldSt.st_mtim.tv_sec ||
-                 seen->st_mtim.tv_nsec != oldSt.st_mtim.tv_nsec))
+    if (const SeenFile* seen = Seen(*dst); seen && !seen->Same(oldSt))
       return FailedCopy(FileSystemError::kChangedSinceCompared);
     Forget(*dst, dst->entry->host);
     finalNames.push_back(dst->entry->host);
