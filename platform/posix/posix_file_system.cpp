@@ -635,6 +635,7 @@ int64_t PosixFileSystemImpl::CopyWithStamp(std::string_view source, std::string_
   // write bit, as a DOS copy makes a normal file: a copy of a read-only file must not become a
   // target that the next run can neither update nor erase.
   std::vector<std::string> finalNames;
+  finalNames.reserve(2);
   mode_t mode = (srcSt.st_mode & 0777) | S_IWUSR;
   std::pair<uid_t, gid_t> oldOwner{};
   const bool replace = dst->entry != nullptr;
