@@ -25,6 +25,19 @@ constexpr size_t kMaxHeld = 128;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// Takes a full path ("c:\dir\name") apart at its last separator when Parse would take its last
+// name as it is, dots at its end aside: then the folder part alone decides the folder. False for
+// any other path (a relative one, one ending in ".", ".." or a separator, a bad name).
+bool SplitAtPlainName(std::string_view path, std::string_view& folder, std::string_view& name) {
+  if (path.size() < 4 || path[1] != ':' || !IsSeparator(path[2])) return false;
+  const size_t cut = path.find_last_of("\\/");
+  name = path.substr(cut + 1);
+  if (name.size() > NAME_MAX || name.find('\0') != std::string_view::npos) return false;
+  while (!name.empty() && name.back() == '.') name.remove_suffix(1);
+  folder = path.substr(0, cut);
+  return !name.empty();
+}
+
 }  // namespace
 
 DosResolver::DosResolver(DriveTable table) : table_(std::move(table)), euid_(geteuid()) {
@@ -228,16 +241,8 @@ std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::str
 }
 
 std::optional<Located> DosResolver::LocateInRecent(std::string_view path) {
-  // Only a full path ("c:\\dir\\name"): what a relative one means depends on the current
-  // directory. Its last name must be a plain one, which Parse would take as it is, dots at its
-  // end aside.
-  if (path.size() < 4 || path[1] != ':' || !IsSeparator(path[2])) return std::nullopt;
-  const size_t cut = path.find_last_of("\\/");
-  std::string_view name = path.substr(cut + 1);
-  if (name.size() > NAME_MAX || name.find('\0') != std::string_view::npos) return std::nullopt;
-  while (!name.empty() && name.back() == '.') name.remove_suffix(1);
-  if (name.empty()) return std::nullopt;
-  const std::string_view folderPart = path.substr(0, cut);
+  std::string_view folderPart, name;
+  if (!SplitAtPlainName(path, folderPart, name)) return std::nullopt;
   for (const RecentFolder& r : recent_) {
     if (!r.folder || r.dosPath != folderPart) continue;
     Located out;
@@ -265,10 +270,10 @@ std::optional<Located> DosResolver::Locate(std::string_view path) {
   out.names = Names(out.folder);
   if (!out.names) return std::nullopt;
   out.entry = out.names->Find(out.name);
-  if (holding() && path.size() >= 4 && path[1] == ':' && IsSeparator(path[2])) {
+  if (std::string_view folderPart, name; holding() && SplitAtPlainName(path, folderPart, name)) {
     // Held now (Open holds what it opens): the next path in this folder is answered at once.
     RecentFolder& r = recent_[nextRecent_++ % recent_.size()];
-    r.dosPath.assign(path.substr(0, path.find_last_of("\\/")));
+    r.dosPath.assign(folderPart);
     r.folder = out.folder;
   }
   return out;

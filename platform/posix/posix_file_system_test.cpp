@@ -406,6 +406,42 @@ TEST_F(PosixFileSystemTest, FailuresTellTheirReason) {
   EXPECT_EQ(tmp_.Read("d/a.txt"), "A");
 }
 
+// During a Twyn the folders of the last paths are used again for the next path in them; a path
+// whose folder part does not name the folder of its file ("SUB\\." is SUB itself, in the root)
+// must not lead the next path of that spelling to the wrong folder.
+TEST_F(PosixFileSystemTest, PathsEndingInDotsDoNotMisleadTheNextPathInATwyn) {
+  const struct {
+    const char* host;
+    DosDateTime time;
+  } files[] = {
+      {"c/a.txt", {1990, 1, 2, 3, 4, 6}},
+      {"c/sub/a.txt", {2000, 5, 6, 7, 8, 10}},
+      {"c/sub/x/a.txt", {2010, 9, 10, 11, 12, 14}},
+  };
+  for (const auto& f : files) {
+    tmp_.Write(f.host, "x");
+    tmp_.SetMTime(f.host, testing::LocalTime(f.time.year, f.time.month, f.time.day, f.time.hour,
+                                             f.time.minute, f.time.second));
+  }
+  const struct {
+    const char* first;  // located first: names a folder, not a file
+    const char* then;   // the file that must be found next
+    DosDateTime time;   // its time
+  } cases[] = {
+      {"C:\\SUB\\.", "C:\\SUB\\A.TXT", files[1].time},
+      {"C:\\SUB\\X\\..", "C:\\SUB\\X\\A.TXT", files[2].time},
+      {"C:\\SUB\\X\\..", "C:\\SUB\\X\\..\\A.TXT", files[1].time},
+  };
+  for (const auto& c : cases) {
+    fs_->BeginTwyn();
+    DosStamp stamp;
+    EXPECT_FALSE(fs_->GetStamp(c.first, stamp)) << c.first;
+    ASSERT_TRUE(fs_->GetStamp(c.then, stamp)) << c.then;
+    EXPECT_EQ(stamp, PackStamp(c.time)) << c.first << " then " << c.then;
+    fs_->EndTwyn();
+  }
+}
+
 TEST_F(PosixFileSystemTest, MakeDirectoryMakesOneNewLevel) {
   tmp_.MakeDir("c/Work");
   EXPECT_TRUE(fs_->MakeDirectory("C:\\WORK\\new"));
