@@ -407,7 +407,7 @@ TEST_F(PosixFileSystemTest, FailuresTellTheirReason) {
 }
 
 // During a Twyn the folders of the last paths are used again for the next path in them; a path
-// whose folder part does not name the folder of its file ("SUB\\." is SUB itself, in the root)
+// whose folder part does not name the folder of its file ("SUB\." is SUB itself, in the root)
 // must not lead the next path of that spelling to the wrong folder.
 TEST_F(PosixFileSystemTest, PathsEndingInDotsDoNotMisleadTheNextPathInATwyn) {
   const struct {
