@@ -24,16 +24,12 @@ constexpr EscapeTable kEscape;
 
 void AppendQuoted(std::string& out, std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
-  // Measured first and written in place: a Twyn quotes several paths per file, each with a
-  // few backslashes.
-  size_t size = text.size() + 2;
-  for (const char c : text) {
-    const char how = kEscape.how[static_cast<unsigned char>(c)];
-    size += how == 0 ? 0 : how == 'x' ? 3 : 1;
-  }
+  // Written in place in one pass, with room for the longest outcome: a Twyn quotes several
+  // paths per file, each with a few backslashes.
   const size_t at = out.size();
-  out.resize(at + size);
-  char* p = out.data() + at;
+  out.resize(at + 2 + 4 * text.size());
+  char* const start = out.data() + at;
+  char* p = start;
   *p++ = '"';
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
@@ -49,7 +45,8 @@ void AppendQuoted(std::string& out, std::string_view text) {
       *p++ = kHex[u & 0xF];
     }
   }
-  *p = '"';
+  *p++ = '"';
+  out.resize(at + static_cast<size_t>(p - start));
 }
 
 std::string QuoteText(std::string_view text) {
