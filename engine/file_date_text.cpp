@@ -7,8 +7,8 @@ namespace tandrell {
 
 namespace {
 
-// Appends `n` (not negative) in decimal, with at least `width` digits.
-void AppendNumber(std::string& out, int n, int width = 1) {
+// Writes `n` (not negative) in decimal at `p`, with at least `width` digits; gives the end.
+char* PutNumber(char* p, int n, int width = 1) {
   char digits[12];
   int len = 0;
   do {
@@ -16,35 +16,45 @@ void AppendNumber(std::string& out, int n, int width = 1) {
     n /= 10;
   } while (n > 0 && len < 11);
   while (len < width) digits[len++] = '0';
-  while (len > 0) out += digits[--len];
+  while (len > 0) *p++ = digits[--len];
+  return p;
+}
+
+// The date text of `stamp` into `out`, which keeps its room: it is made for every file a run
+// handles.
+void AssignFileDateText(std::string& out, DosStamp stamp) {
+  const DosDateTime t = UnpackStamp(stamp);
+  int hour = t.hour;
+  char suffix = 'A';
+  if (hour >= 12) {
+    suffix = 'P';
+    if (hour > 12) hour -= 12;
+  }
+  char text[40];
+  char* p = PutNumber(text, t.month);
+  *p++ = '/';
+  p = PutNumber(p, t.day);
+  *p++ = '/';
+  p = PutNumber(p, t.year - 1900);
+  *p++ = ' ';
+  *p++ = ' ';
+  p = PutNumber(p, hour);
+  *p++ = ':';
+  p = PutNumber(p, t.minute, 2);
+  *p++ = ':';
+  p = PutNumber(p, t.second, 2);
+  *p++ = ' ';
+  *p++ = suffix;
+  *p++ = 'M';
+  out.assign(text, p);
 }
 
 }  // namespace
 
-// "M/D/Y  H:MM:SS AM", written by hand: it is made for every file a run handles.
+// "M/D/Y  H:MM:SS AM".
 std::string FormatFileDateText(DosStamp stamp) {
-  const DosDateTime t = UnpackStamp(stamp);
-  int hour = t.hour;
-  const char* suffix = "AM";
-  if (hour >= 12) {
-    suffix = "PM";
-    if (hour > 12) hour -= 12;
-  }
   std::string text;
-  text.reserve(24);
-  AppendNumber(text, t.month);
-  text += '/';
-  AppendNumber(text, t.day);
-  text += '/';
-  AppendNumber(text, t.year - 1900);
-  text += "  ";
-  AppendNumber(text, hour);
-  text += ':';
-  AppendNumber(text, t.minute, 2);
-  text += ':';
-  AppendNumber(text, t.second, 2);
-  text += ' ';
-  text += suffix;
+  AssignFileDateText(text, stamp);
   return text;
 }
 
@@ -58,7 +68,10 @@ void MakeFileDateText(FileSystem& fs, const Settings& settings, EngineState& es,
   std::string& slot = (kind == DateTextKind::Dir1Plain || kind == DateTextKind::Dir1ViaBackup)
                           ? es.Dir1DateText
                           : es.Dir2DateText;
-  slot = found ? FormatFileDateText(stamp) : std::string();
+  if (found)
+    AssignFileDateText(slot, stamp);
+  else
+    slot.clear();
 }
 
 }  // namespace tandrell
