@@ -30,7 +30,8 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 // any other path (a relative one, one ending in ".", ".." or a separator, a bad name).
 bool SplitAtPlainName(std::string_view path, std::string_view& folder, std::string_view& name) {
   if (path.size() < 4 || path[1] != ':' || !IsSeparator(path[2])) return false;
-  const size_t cut = path.find_last_of("\\/");
+  size_t cut = path.size() - 1;
+  while (!IsSeparator(path[cut])) --cut;  // stops at path[2] at the latest
   name = path.substr(cut + 1);
   if (name.size() > NAME_MAX || name.find('\0') != std::string_view::npos) return false;
   while (!name.empty() && name.back() == '.') name.remove_suffix(1);
