@@ -192,9 +192,9 @@ void FolderNames::IndexEntry(size_t i) {
   byFolded_.Insert(entry, FoldedHashOf(entries_[i].host));
 }
 
-size_t FolderNames::CaseCount(std::string_view name) const {
+size_t FolderNames::CaseCount(std::string_view name, uint64_t folded) const {
   size_t count = 0;
-  byFolded_.Scan(FoldedHashOf(name), [&](uint32_t i) {
+  byFolded_.Scan(folded, [&](uint32_t i) {
     if (EqualsIgnoreCase(entries_[i].host, name)) ++count;
     return false;
   });
@@ -212,9 +212,10 @@ const FolderEntry* FolderNames::LongNameIgnoringCase(std::string_view name) cons
   return count == 1 ? found : nullptr;
 }
 
-bool FolderNames::DosTaken(std::string_view dos) const {
-  return byDos_.Scan(HashOf(dos), [&](uint32_t i) { return entries_[i].dos == dos; }) !=
-         Index::kNone;
+bool FolderNames::DosTaken(std::string_view dos) const { return DosTaken(dos, HashOf(dos)); }
+
+bool FolderNames::DosTaken(std::string_view dos, uint64_t hash) const {
+  return byDos_.Scan(hash, [&](uint32_t i) { return entries_[i].dos == dos; }) != Index::kNone;
 }
 
 const FolderEntry* FolderNames::Find(std::string_view typed) const {
@@ -227,44 +228,65 @@ const FolderEntry* FolderNames::Find(std::string_view typed) const {
 }
 
 const FolderEntry* FolderNames::FindHost(std::string_view host) const {
-  const uint32_t i = byHost_.Scan(HashOf(host), [&](uint32_t j) { return entries_[j].host == host; });
+  return FindHost(host, HashOf(host));
+}
+
+const FolderEntry* FolderNames::FindHost(std::string_view host, uint64_t hash) const {
+  const uint32_t i = byHost_.Scan(hash, [&](uint32_t j) { return entries_[j].host == host; });
   return i == Index::kNone ? nullptr : &entries_[i];
 }
 
 bool FolderNames::HasCaseRival(std::string_view host) const {
   const size_t self = FindHost(host) ? 1 : 0;
-  return CaseCount(host) > self;
+  return CaseCount(host, FoldedHashOf(host)) > self;
 }
 
 void FolderNames::Add(std::string host, unsigned char type, std::string_view madeAs) {
-  if (const FolderEntry* e = FindHost(host)) {
+  const uint64_t hostHash = HashOf(host);
+  if (const FolderEntry* e = FindHost(host, hostHash)) {
     entries_[static_cast<size_t>(e - entries_.data())].type = type;
     return;
   }
   // The newcomer's own names, in the order a listing would try them. With a rival already
   // here, the rival keeps its name, so the newcomer stands behind it whatever the byte order.
+  const uint64_t folded = FoldedHashOf(host);  // also the hash of `upper`
   std::string upper = UpperAscii(host);
-  const bool hasRival = CaseCount(host) != 0;
+  const bool hasRival = CaseCount(host, folded) != 0;
   const bool isShort = IsShortName(host);
   auto own = [&](unsigned level) {
     return hasRival || isShort ? RivalAlias(host, level) : ShortAlias(host, level);
   };
   std::string dos;
+  uint64_t dosHash = 0;
   if (!madeAs.empty()) {
     // The name the caller made it under; for a short name that is mostly its own upper-cased.
     std::string wanted = UpperAscii(madeAs);
-    if ((isShort && wanted == upper) || CanStandFor(wanted, host))
-      if (!DosTaken(wanted)) dos = std::move(wanted);
+    const bool itself = isShort && wanted == upper;
+    const uint64_t hash = itself ? folded : HashOf(wanted);
+    if ((itself || CanStandFor(wanted, host)) && !DosTaken(wanted, hash)) {
+      dos = std::move(wanted);
+      dosHash = hash;
+    }
   }
-  if (dos.empty() && isShort && !hasRival && !DosTaken(upper)) dos = upper;
+  if (dos.empty() && isShort && !hasRival && !DosTaken(upper, folded)) {
+    dos = std::move(upper);
+    dosHash = folded;
+  }
   for (unsigned level = 0; dos.empty(); ++level) {
     std::string candidate = own(level);
-    if (!DosTaken(candidate)) dos = std::move(candidate);
+    const uint64_t hash = HashOf(candidate);
+    if (!DosTaken(candidate, hash)) {
+      dos = std::move(candidate);
+      dosHash = hash;
+    }
   }
 
+  const auto i = static_cast<uint32_t>(entries_.size());
   entries_.push_back(FolderEntry{std::move(host), std::move(dos), type});
   short_.push_back(isShort);
-  IndexEntry(entries_.size() - 1);
+  byDos_.Insert(i, dosHash);
+  byHost_.Insert(i, hostHash);
+  byFolded_.Insert(i, folded);
 }
 
 void FolderNames::Remove(std::string_view host) {

@@ -93,13 +93,17 @@ class FolderNames {
   // Indexes the entries anew from entries_ and short_.
   void Reindex();
   void IndexEntry(size_t i);
-  // How many entries have a host name equal to `name` when letter case is ignored.
-  size_t CaseCount(std::string_view name) const;
+  // How many entries have a host name equal to `name` when letter case is ignored; `folded`
+  // is its hash with case folded.
+  size_t CaseCount(std::string_view name, uint64_t folded) const;
   // The one entry with a long host name equal to `name` when letter case is ignored; null when
   // none or several.
   const FolderEntry* LongNameIgnoringCase(std::string_view name) const;
-  // Whether an entry is shown under this DOS name.
+  // Whether an entry is shown under this DOS name (whose hash is `hash`).
   bool DosTaken(std::string_view dos) const;
+  bool DosTaken(std::string_view dos, uint64_t hash) const;
+  // The entry with exactly this host name (whose hash is `hash`); null when none.
+  const FolderEntry* FindHost(std::string_view host, uint64_t hash) const;
 
   std::vector<FolderEntry> entries_;
   // Whether each entry's host name has the shape of a short name; by index.
