@@ -102,7 +102,12 @@ bool UnquoteText(std::string_view in, std::string& text, size_t& consumed) {
 
 void Transcript::Line(std::string_view line) {
   if (out_) {
-    out_->write(line.data(), static_cast<std::streamsize>(line.size())).put('\n');
+    // Straight into the stream's buffer: a Twyn writes several lines per file.
+    std::streambuf* buf = out_->rdbuf();
+    const auto size = static_cast<std::streamsize>(line.size());
+    if (!buf || buf->sputn(line.data(), size) != size ||
+        buf->sputc('\n') == std::streambuf::traits_type::eof())
+      out_->setstate(std::ios::badbit);
   } else {
     kept_ += line;
     kept_ += '\n';
