@@ -201,10 +201,11 @@ size_t FolderNames::CaseCount(std::string_view name, uint64_t folded) const {
   return count;
 }
 
-const FolderEntry* FolderNames::LongNameIgnoringCase(std::string_view name) const {
+const FolderEntry* FolderNames::LongNameIgnoringCase(std::string_view name,
+                                                     uint64_t folded) const {
   const FolderEntry* found = nullptr;
   size_t count = 0;
-  byFolded_.Scan(FoldedHashOf(name), [&](uint32_t i) {
+  byFolded_.Scan(folded, [&](uint32_t i) {
     if (short_[i] || !EqualsIgnoreCase(entries_[i].host, name)) return false;
     found = &entries_[i];
     return ++count > 1;
@@ -219,12 +220,14 @@ bool FolderNames::DosTaken(std::string_view dos, uint64_t hash) const {
 }
 
 const FolderEntry* FolderNames::Find(std::string_view typed) const {
-  const std::string upper = UpperAscii(typed);
-  const uint32_t i = byDos_.Scan(HashOf(upper), [&](uint32_t j) { return entries_[j].dos == upper; });
+  // DOS names are upper case: the typed name matches one when it does with case folded.
+  const uint64_t folded = FoldedHashOf(typed);
+  const uint32_t i = byDos_.Scan(
+      folded, [&](uint32_t j) { return EqualsIgnoreCase(entries_[j].dos, typed); });
   if (i != Index::kNone) return &entries_[i];
   if (IsShortName(typed)) return nullptr;
   if (const FolderEntry* e = FindHost(typed)) return e;
-  return LongNameIgnoringCase(typed);
+  return LongNameIgnoringCase(typed, folded);
 }
 
 const FolderEntry* FolderNames::FindHost(std::string_view host) const {

@@ -96,9 +96,9 @@ class FolderNames {
   // How many entries have a host name equal to `name` when letter case is ignored; `folded`
   // is its hash with case folded.
   size_t CaseCount(std::string_view name, uint64_t folded) const;
-  // The one entry with a long host name equal to `name` when letter case is ignored; null when
-  // none or several.
-  const FolderEntry* LongNameIgnoringCase(std::string_view name) const;
+  // The one entry with a long host name equal to `name` when letter case is ignored (`folded`
+  // is its hash with case folded); null when none or several.
+  const FolderEntry* LongNameIgnoringCase(std::string_view name, uint64_t folded) const;
   // Whether an entry is shown under this DOS name (whose hash is `hash`).
   bool DosTaken(std::string_view dos) const;
   bool DosTaken(std::string_view dos, uint64_t hash) const;
