@@ -241,48 +241,45 @@ std::optional<OpenFolder> DosResolver::Open(char drive, std::span<const std::str
   return f;
 }
 
-std::optional<Located> DosResolver::LocateInRecent(std::string_view path) {
-  std::string_view folderPart, name;
-  if (!SplitAtPlainName(path, folderPart, name)) return std::nullopt;
-  for (const RecentFolder& r : recent_) {
-    if (!r.folder || r.dosPath != folderPart) continue;
-    Located out;
-    out.folder = *r.folder;
-    out.names = Names(out.folder);
-    if (!out.names) return std::nullopt;
-    out.name.assign(name);
-    out.entry = out.names->Find(out.name);
-    return out;
-  }
-  return std::nullopt;
+const OpenFolder* DosResolver::RecentFolder(std::string_view folderPart) const {
+  for (const Recent& r : recent_)
+    if (r.folder && r.dosPath == folderPart) return &*r.folder;
+  return nullptr;
 }
 
 std::optional<Located> DosResolver::Locate(std::string_view path) {
-  if (holding())
-    if (std::optional<Located> out = LocateInRecent(path)) return out;
-  std::optional<DosLocation> loc = Parse(path);
-  if (!loc || loc->parts.empty()) return std::nullopt;
   Located out;
-  out.name = std::move(loc->parts.back());
-  loc->parts.pop_back();
-  std::optional<OpenFolder> folder = Open(loc->drive, loc->parts);
-  if (!folder) return std::nullopt;
-  out.folder = std::move(*folder);
+  // While holding, a full path in one of the last folders located is answered from that held
+  // folder, without taking the path apart again.
+  std::string_view folderPart, plainName;
+  const bool plain = holding() && SplitAtPlainName(path, folderPart, plainName);
+  if (const OpenFolder* recent = plain ? RecentFolder(folderPart) : nullptr) {
+    out.folder = *recent;
+    out.name.assign(plainName);
+  } else {
+    std::optional<DosLocation> loc = Parse(path);
+    if (!loc || loc->parts.empty()) return std::nullopt;
+    out.name = std::move(loc->parts.back());
+    loc->parts.pop_back();
+    std::optional<OpenFolder> folder = Open(loc->drive, loc->parts);
+    if (!folder) return std::nullopt;
+    out.folder = std::move(*folder);
+    if (plain) {
+      // Held now (Open holds what it opens).
+      Recent& r = recent_[nextRecent_++ % recent_.size()];
+      r.dosPath.assign(folderPart);
+      r.folder = out.folder;
+    }
+  }
   out.names = Names(out.folder);
   if (!out.names) return std::nullopt;
   out.entry = out.names->Find(out.name);
-  if (std::string_view folderPart, name; holding() && SplitAtPlainName(path, folderPart, name)) {
-    // Held now (Open holds what it opens): the next path in this folder is answered at once.
-    RecentFolder& r = recent_[nextRecent_++ % recent_.size()];
-    r.dosPath.assign(folderPart);
-    r.folder = out.folder;
-  }
   return out;
 }
 
 void DosResolver::ForgetHeld() {
   held_.clear();
-  for (RecentFolder& r : recent_) r.folder.reset();
+  for (Recent& r : recent_) r.folder.reset();
 }
 
 bool DosResolver::WritableByMode(const struct stat& st) const {

@@ -155,13 +155,13 @@ class DosResolver {
   };
   // Opens a remembered folder again; false when that is not possible or it is another folder.
   bool Reopen(const std::string& root, const Reached& reached, OpenFolder& f);
-  // While holding, Locate of a full path whose folder part is, byte for byte, that of one of
-  // the last few paths located: the same held folder, without taking the path apart again.
-  std::optional<Located> LocateInRecent(std::string_view path);
+  // The held folder of one of the last few paths located whose folder part is, byte for byte,
+  // `folderPart`; null when none.
+  const OpenFolder* RecentFolder(std::string_view folderPart) const;
   // Lets go of the held folders.
   void ForgetHeld();
 
-  struct RecentFolder {
+  struct Recent {
     std::string dosPath;  // the path up to its last separator, as the caller wrote it
     std::optional<OpenFolder> folder;
   };
@@ -172,7 +172,7 @@ class DosResolver {
   std::map<std::string, OpenFolder> held_;  // the same keys; a drive's root by its letter
   // Folders of the last paths located while holding (a run alternates between its two sides),
   // all of them in held_.
-  std::array<RecentFolder, 4> recent_;
+  std::array<Recent, 4> recent_;
   size_t nextRecent_ = 0;
   int holdDepth_ = 0;
   IoHooks* hooks_ = nullptr;
