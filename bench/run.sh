@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times a real Twyn, driven through the harness, side by side with rsync -rt and cp -rp on the
 # same trees, and prints medians, ratios, the Twyn's peak memory and its system calls per file.
+# Beside them it times the bare loop of a crash-safe copy of the small files (bench/copy_floor.cpp):
+# the least a fresh Twyn of them can cost here.
 # With --gui it also times the same fresh Twyn in the real Qt window under Xvfb and openbox.
 #
 #   bench/run.sh [--runs N] [--small-only] [--gui] [--no-strace]
@@ -43,7 +45,7 @@ while [ $# -gt 0 ]; do
 done
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "$usage" >&2; exit 2; }
 [ -x "$harness" ] || { echo "no harness at $harness: build first (scripts/build.sh)" >&2; exit 2; }
-need=(rsync cp awk diff find /usr/bin/time)
+need=(rsync cp awk diff find /usr/bin/time "${CXX:-c++}")
 [ "$use_strace" -eq 1 ] && need+=(strace)
 if [ "$gui" -eq 1 ]; then
   [ -x "$program" ] || { echo "no program at $program: build first (scripts/build.sh)" >&2; exit 2; }
@@ -377,6 +379,7 @@ declare -A result
 bench_case() {  # NAME SRC-ROOT (holding src/)
   local name="$1" src="$2" i
   local fresh=() noop=() update=() rs_fresh=() rs_noop=() cp_fresh=() gui_fresh=() gui_maps=()
+  local floor=()
   for i in $(seq 1 "$runs"); do
     progress "$name files, run $i of $runs"
     rm -rf "$work/d" "$work/r" "$work/cp"; sync
@@ -403,10 +406,16 @@ bench_case() {  # NAME SRC-ROOT (holding src/)
     compare_trees "$src/src" "$work/d/src" 1 "$name files, update with backups, run $i"
     timed rsync -rt "$src/src/" "$work/r/"; rs_fresh+=("$secs")
     timed rsync -rt "$src/src/" "$work/r/"; rs_noop+=("$secs")
+    if [ "$name" = small ]; then
+      rm -rf "$work/fl"; sync
+      timed "$work/copy-floor" "$src/src" "$work/fl"; floor+=("$secs")
+      compare_trees "$src/src" "$work/fl" 0 "$name files, the bare copy loop, run $i"
+    fi
     timed cp -rp "$src/src" "$work/cp"; cp_fresh+=("$secs")
     local shown
     shown=$(printf 'Twyn %.3f s, nothing to do %.3f s, update %.3f s; rsync %.3f s, nothing to do %.3f s; cp %.3f s' \
       "${fresh[-1]}" "${noop[-1]}" "${update[-1]}" "${rs_fresh[-1]}" "${rs_noop[-1]}" "${cp_fresh[-1]}")
+    if [ ${#floor[@]} -gt 0 ]; then shown+=$(printf '; bare copy loop %.3f s' "${floor[-1]}"); fi
     [ "$gui" -eq 1 ] && shown+=$(printf '; real window %.3f s, mapped after %.0f ms' \
       "${gui_fresh[-1]}" "$(ms "${gui_maps[-1]}")")
     progress "  $shown"
@@ -417,6 +426,7 @@ bench_case() {  # NAME SRC-ROOT (holding src/)
   result[$name.rsync]=$(printf '%s\n' "${rs_fresh[@]}" | median)
   result[$name.rsyncnoop]=$(printf '%s\n' "${rs_noop[@]}" | median)
   result[$name.cp]=$(printf '%s\n' "${cp_fresh[@]}" | median)
+  if [ ${#floor[@]} -gt 0 ]; then result[$name.floor]=$(printf '%s\n' "${floor[@]}" | median); fi
   if [ "$gui" -eq 1 ]; then
     result[$name.gui]=$(printf '%s\n' "${gui_fresh[@]}" | median)
     result[$name.guimap]=$(printf '%s\n' "${gui_maps[@]}" | median)
@@ -452,7 +462,9 @@ bench_case() {  # NAME SRC-ROOT (holding src/)
   fi
 }
 
-progress "building trees in $work ..."
+progress "building the bare copy loop and the trees in $work ..."
+"${CXX:-c++}" -std=c++20 -O2 -o "$work/copy-floor" "$root/bench/copy_floor.cpp" ||
+  fail "bench/copy_floor.cpp did not build"
 make_small_tree "$work/small/src"
 # Trees a user twyns were not written in the last instant: let the folders' stamps settle.
 sleep 3
@@ -514,6 +526,12 @@ if [ ${#calls[@]} -gt 0 ]; then
     printf '| %s | %s | %s | %s |\n' "$label" "$n" "$failed" "$top"
   done
   echo
+fi
+if [ -n "${result[small.floor]:-}" ]; then
+  printf 'The bare loop of a crash-safe copy (bench/copy_floor.cpp: list, open, unnamed temporary,\n'
+  printf 'copy, stamp, link) took %.3f s for the small files: %s x `cp -rp`; the fresh Twyn took\n' \
+    "${result[small.floor]}" "$(ratio "${result[small.floor]}" "${result[small.cp]}")"
+  printf '%s x the loop.\n\n' "$(ratio "${result[small.fresh]}" "${result[small.floor]}")"
 fi
 printf 'Peak memory of the headless Twyn: %s MiB.\n' "$(mib "$peak_kib")"
 if [ "$gui" -eq 1 ]; then
