@@ -382,7 +382,10 @@ bench_case() {  # NAME SRC-ROOT (holding src/)
   local floor=()
   for i in $(seq 1 "$runs"); do
     progress "$name files, run $i of $runs"
-    rm -rf "$work/d" "$work/r" "$work/cp"; sync
+    # Each fresh copy removes its own target just before it, so that each meets the disk and
+    # the memory in the same state: on a virtual machine the time since memory was freed alone
+    # can make the kernel's copy of the large files several times slower.
+    rm -rf "$work/d"; sync
     timed_twyn "$src" "$work/d" 0 "$name files, fresh copy, run $i"; fresh+=("$secs")
     compare_trees "$src/src" "$work/d/src" 0 "$name files, fresh copy, run $i"
     identities "$work/d/src" > "$work/ids.before"
@@ -404,6 +407,7 @@ bench_case() {  # NAME SRC-ROOT (holding src/)
     stamp_files "$src/src"
     timed_twyn "$src" "$work/d" 1 "$name files, update with backups, run $i"; update+=("$secs")
     compare_trees "$src/src" "$work/d/src" 1 "$name files, update with backups, run $i"
+    rm -rf "$work/r"; sync
     timed rsync -rt "$src/src/" "$work/r/"; rs_fresh+=("$secs")
     timed rsync -rt "$src/src/" "$work/r/"; rs_noop+=("$secs")
     if [ "$name" = small ]; then
@@ -411,6 +415,7 @@ bench_case() {  # NAME SRC-ROOT (holding src/)
       timed "$work/copy-floor" "$src/src" "$work/fl"; floor+=("$secs")
       compare_trees "$src/src" "$work/fl" 0 "$name files, the bare copy loop, run $i"
     fi
+    rm -rf "$work/cp"; sync
     timed cp -rp "$src/src" "$work/cp"; cp_fresh+=("$secs")
     local shown
     shown=$(printf 'Twyn %.3f s, nothing to do %.3f s, update %.3f s; rsync %.3f s, nothing to do %.3f s; cp %.3f s' \
